@@ -1,0 +1,53 @@
+#include "output.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// Returns 0, or the errno of the failure.
+int write_all(int fd, const char* data, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t written = ::write(fd, data, length);
+        if (written > 0) {
+            data += written;
+            length -= static_cast<std::size_t>(written);
+        } else if (written == 0) {
+            return EIO;
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+}
+
+void Output::drain()
+{
+    if (error_ == 0 && used_ > 0)
+        error_ = write_all(fd_, buffer_, used_);
+    used_ = 0;
+}
+
+void Output::write(const char* text, std::size_t length)
+{
+    if (length > sizeof buffer_ - used_) {
+        drain();
+        if (length > sizeof buffer_) {
+            if (error_ == 0)
+                error_ = write_all(fd_, text, length);
+            return;
+        }
+    }
+    std::memcpy(buffer_ + used_, text, length);
+    used_ += length;
+}
+
+int Output::flush()
+{
+    drain();
+    return error_;
+}

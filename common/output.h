@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Buffered writing to a file descriptor.  The first failed write is kept and
+// everything after it is dropped, so a program checks once, at the end, that
+// all it wrote arrived (a full disk must never look like success).
+class Output {
+public:
+    explicit Output(int fd) : fd_(fd) { }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void write(const char* text, std::size_t length);
+    void write(std::string_view text) { write(text.data(), text.size()); }
+    void put(char character)
+    {
+        if (used_ == sizeof buffer_)
+            drain();
+        buffer_[used_++] = character;
+    }
+
+    // Writes out what is buffered; returns 0, or the errno of the first failure.
+    int flush();
+    int error() const { return error_; }
+
+private:
+    void drain();
+
+    int fd_;
+    int error_ = 0;
+    std::size_t used_ = 0;
+    char buffer_[1 << 16];
+};

@@ -1,0 +1,83 @@
+#include "program_run.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads both pipes to their ends together, so a child that fills one while
+// we wait on the other cannot stall.
+void drain_pipes(int output_fd, int error_fd, ProgramResult& result)
+{
+    pollfd fds[2] = {{output_fd, POLLIN, 0}, {error_fd, POLLIN, 0}};
+    std::string* targets[2] = {&result.output, &result.errors};
+    int open_count = 2;
+    char buffer[65536];
+    while (open_count > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::runtime_error("poll failed");
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                targets[i]->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
+    }
+}
+
+}
+
+ProgramResult run_program(const std::string& program,
+                          const std::vector<std::string>& arguments,
+                          const std::filesystem::path& directory,
+                          const std::string& output_path)
+{
+    int output_pipe[2];
+    int error_pipe[2];
+    if (pipe2(output_pipe, O_CLOEXEC) != 0 || pipe2(error_pipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make pipes");
+
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        int stdout_fd = output_pipe[1];
+        if (!output_path.empty())
+            stdout_fd = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int null_fd = open("/dev/null", O_RDONLY);
+        if (stdout_fd < 0 || null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(stdout_fd, 1) < 0
+            || dup2(error_pipe[1], 2) < 0 || chdir(directory.c_str()) != 0)
+            _exit(127);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(output_pipe[1]);
+    close(error_pipe[1]);
+
+    ProgramResult result;
+    drain_pipes(output_pipe[0], error_pipe[0], result);
+    int wait_status = 0;
+    while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) { }
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return result;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+    std::string output;  // standard output
+    std::string errors;  // standard error
+    int status = -1;     // exit status, or -1 when the program did not exit normally
+};
+
+// Runs program with arguments in directory and collects what it wrote.
+// When output_path is given, standard output goes to that file instead
+// (for example /dev/full) and ProgramResult::output stays empty.
+ProgramResult run_program(const std::string& program,
+                          const std::vector<std::string>& arguments,
+                          const std::filesystem::path& directory,
+                          const std::string& output_path = "");
