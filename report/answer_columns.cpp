@@ -1,0 +1,78 @@
+#include "answer_columns.h"
+
+#include "report_output.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::int64_t largest_percentage = 32767;
+constexpr std::size_t two_group_line_width = 59;
+constexpr std::size_t single_group_line_width = 70;
+
+void write_group_columns(Output& out, std::int64_t count, char group_letter, std::int64_t percent)
+{
+    write_number(out, count, 4);
+    out.put(group_letter);
+    out.put('/');
+    if (percent <= 99) {
+        write_number(out, percent, 2);
+        out.write("% ");
+    } else {
+        write_number(out, percent, 3);
+        out.put('%');
+    }
+}
+
+}
+
+std::int64_t percentage(std::int64_t count, std::int64_t respondents)
+{
+    if (respondents == 0)
+        return 0;
+    // The double quotient rounded to float is the correctly rounded float
+    // quotient, and the product of a float with 100 is exact in a double.
+    auto quotient = static_cast<float>(static_cast<double>(count) / static_cast<double>(respondents));
+    double rounded = std::nearbyint(static_cast<double>(quotient) * 100.0);
+    // Anything this large is an overflow to the caller; keep the conversion defined.
+    return static_cast<std::int64_t>(std::min(rounded, 1e18));
+}
+
+std::optional<FatalError> print_answer(const ReportState& state, Output& out, int part,
+                                       std::int64_t slot, std::string_view line)
+{
+    int cell = line[3] - 'A' + 1;
+    std::int64_t count1 = state.tally.count(1, part, slot, cell);
+    std::int64_t count2 = state.tally.count(2, part, slot, cell);
+    std::int64_t respondents1 = state.tally.count(1, part, slot, respondents_cell);
+    std::int64_t respondents2 = state.tally.count(2, part, slot, respondents_cell);
+
+    if (state.two_groups) {
+        std::int64_t percent1 = percentage(count1, respondents1);
+        std::int64_t percent2 = percentage(count2, respondents2);
+        if (percent1 > largest_percentage || percent2 > largest_percentage)
+            return overflow_failure();
+        write_group_columns(out, count1, state.group_letter1, percent1);
+        write_group_columns(out, count2, state.group_letter2, percent2);
+        out.write(line.substr(0, two_group_line_width));
+    } else {
+        std::int64_t count = count1 + count2;
+        std::int64_t respondents = respondents1 + respondents2;
+        if (respondents > 0) {
+            std::int64_t percent = percentage(count, respondents);
+            if (percent > largest_percentage)
+                return overflow_failure();
+            write_number(out, count, 4);
+            out.put(' ');
+            write_number(out, percent, 3);
+            out.put('%');
+        } else {
+            write_number(out, count, 4);
+            out.write("    %");
+        }
+        out.write(line.substr(0, single_group_line_width));
+    }
+    end_line(out);
+    return std::nullopt;
+}

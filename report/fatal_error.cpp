@@ -1,0 +1,105 @@
+#include "fatal_error.h"
+
+#include "report_output.h"
+
+#include <cerrno>
+#include <cstring>
+
+int service_error_number(int host_error)
+{
+    switch (host_error) {
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return 5;
+    case ENXIO:
+    case ENODEV:
+        return 15;
+    default:
+        return 31;
+    }
+}
+
+const char* class_text(int service_number)
+{
+    switch (service_number) {
+    case 1:
+        return "Operation";
+    case 2:
+    case 3:
+        return "File not found";
+    case 5:
+        return "Protected file";
+    case 11:
+    case 13:
+        return "Data format";
+    case 15:
+        return "Unknown device";
+    default:
+        return "File system";
+    }
+}
+
+FatalError open_failure(const char* file, int host_error)
+{
+    int number = service_error_number(host_error);
+    return {class_text(number), file, 1030 + number, number, host_error};
+}
+
+// Whatever the host says, a failed read is a fault of the file system.
+FatalError read_failure(const char* file, int host_error)
+{
+    int number = service_error_number(host_error);
+    return {"File system", file, 1100 + number, number, host_error};
+}
+
+FatalError end_of_file_failure(const char* file)
+{
+    return {class_text(1), file, 1103, 0, 0};
+}
+
+FatalError overflow_failure()
+{
+    return {"REAL math overflow ", nullptr, 2101, 0, 0};
+}
+
+void write_fatal_error(Output& out, const FatalError& error)
+{
+    static const char hex_digits[] = "0123456789ABCDEF";
+    end_line(out);
+    out.write("? Error: ");
+    out.write(error.text);
+    if (error.file != nullptr) {
+        out.write(" error in file ");
+        out.write(error.file);
+    }
+    end_line(out);
+    out.write("  Error Code");
+    write_number(out, error.code, 5);
+    if (error.status != 0) {
+        out.write(", Status  ");
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out.put(hex_digits[(error.status >> shift) & 0xF]);
+    }
+    end_line(out);
+    out.write("  TALVORK");
+    if (error.file != nullptr) {
+        out.write(": ");
+        out.write(error.file);
+    }
+    if (error.host_error != 0) {
+        out.write(": ");
+        out.write(std::strerror(error.host_error));
+    }
+    end_line(out);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "output.h"
+
+// A failure that stops the report.  The report so far stays; the error
+// report is written after it.
+struct FatalError {
+    const char* text;     // the class text of a file error, else the whole message
+    const char* file;     // the file concerned, or nullptr
+    int code;
+    int status;           // the service's operating-system error number, 0 for none
+    int host_error;       // errno behind it, 0 for none
+};
+
+// The service numbers operating-system errors its own way.
+int service_error_number(int host_error);
+const char* class_text(int service_number);
+
+FatalError open_failure(const char* file, int host_error);
+FatalError read_failure(const char* file, int host_error);
+FatalError end_of_file_failure(const char* file);
+FatalError overflow_failure();
+
+void write_fatal_error(Output& out, const FatalError& error);

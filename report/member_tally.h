@@ -1,0 +1,32 @@
+#pragma once
+
+#include "text_input.h"
+
+#include <cstdint>
+
+constexpr int part_count = 5;
+constexpr int slot_count = 30;
+constexpr int letter_cells = 25;      // A to Y
+constexpr int respondents_cell = 26;
+
+// The answer tally: for each group (1, 2), questionnaire part (1 to 5), answer
+// slot (1 to 30) and cell (1 to 25 for the letters A to Y, 26 for the members
+// who gave any of them), a count of active members.
+class AnswerTally {
+public:
+    void clear();
+    // A cell outside the tally reads as 0.
+    std::int64_t count(int group, int part, std::int64_t slot, int cell) const;
+    // Adding to a cell outside the tally does nothing.
+    void add(int group, int part, std::int64_t slot, int cell, std::int64_t value);
+
+private:
+    static bool inside(int group, int part, std::int64_t slot, int cell);
+    std::int64_t cells_[2][part_count][slot_count][respondents_cell] = {};
+};
+
+// Counts the answers of every active member in MEMBERS.  In two-group mode
+// members whose group character is group_letter1 go to group 1, all others to
+// group 2; otherwise everyone goes to group 1.  Returns the number of active
+// members; a read failure is left in members.error().
+std::uint64_t tally_members(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally);

@@ -1,0 +1,162 @@
+#include "part_printer.h"
+
+#include "answer_columns.h"
+#include "open_by_name.h"
+#include "report_output.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr int largest_header = 32767;
+
+bool is_blank(char character)
+{
+    return character == ' ' || character == '\t';
+}
+
+// The value of a digit in any radix up to 36, or 36 for a character that is
+// no digit at all.
+int digit_value(char character)
+{
+    if (character >= '0' && character <= '9')
+        return character - '0';
+    if (character >= 'A' && character <= 'Z')
+        return character - 'A' + 10;
+    if (character >= 'a' && character <= 'z')
+        return character - 'a' + 10;
+    return 36;
+}
+
+// Reads digits of radix from position on; false when there is no digit.
+// The value stops growing once it passes the largest header.
+bool read_digits(std::string_view text, std::size_t& position, int radix, std::int64_t& value)
+{
+    std::size_t first = position;
+    value = 0;
+    while (position < text.size() && digit_value(text[position]) < radix) {
+        value = std::min<std::int64_t>(value * radix + digit_value(text[position]), largest_header + 1);
+        ++position;
+    }
+    return position > first;
+}
+
+void remove_kind_letter(LineField& field)
+{
+    if (field.length == 0)
+        return;
+    char last = field.text[field.length - 1];
+    if (last == 'A' || last == 'a' || last == 'N' || last == 'n')
+        --field.length;
+}
+
+// Adds the letter cells of a question's later slots into its first slot.
+// Only slots inside the tally take part, so a wild header costs nothing.
+void fold_slots(AnswerTally& tally, int part, std::int64_t slot, int slots)
+{
+    if (slot < 1 || slot > slot_count)
+        return;
+    std::int64_t last_slot = std::min<std::int64_t>(slot + slots - 1, slot_count);
+    for (std::int64_t later = slot + 1; later <= last_slot; ++later)
+        for (int group = 1; group <= 2; ++group)
+            for (int cell = 1; cell <= letter_cells; ++cell)
+                tally.add(group, part, slot, cell, tally.count(group, part, later, cell));
+}
+
+void write_line(Output& out, std::string_view line)
+{
+    out.write(line);
+    end_line(out);
+}
+
+}
+
+std::optional<int> header_number(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    std::size_t position = 0;
+    while (position < text.size() && is_blank(text[position]))
+        ++position;
+    bool negative = false;
+    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+        negative = text[position] == '-';
+        ++position;
+    }
+    std::int64_t value = 0;
+    if (read_digits(text, position, 10, value) && position < text.size() && text[position] == '#') {
+        std::int64_t radix = value;
+        ++position;
+        if (radix < 2 || radix > 36 || !read_digits(text, position, static_cast<int>(radix), value))
+            return std::nullopt;
+    }
+    while (position < text.size() && is_blank(text[position]))
+        ++position;
+    if (position < text.size() || value > largest_header)
+        return std::nullopt;
+    return static_cast<int>(negative ? -value : value);
+}
+
+bool is_answer_line(std::string_view line)
+{
+    return line.size() >= 6 && line.substr(0, 3) == "   " && line[3] >= 'A' && line[3] <= 'Y'
+        && line[4] == '.' && line[5] == ' ';
+}
+
+bool is_end_line(std::string_view line)
+{
+    return line.size() >= 2 && line[0] == '&' && (line[1] == 'X' || line[1] == 'x');
+}
+
+std::optional<FatalError> print_part(ReportState& state, TextInput& input, Output& out, int part)
+{
+    char name[] = "MULTIPLE.0";
+    name[sizeof name - 2] = static_cast<char>('0' + part);
+    int fd = open_by_name(name);
+    if (fd < 0)
+        return std::nullopt;
+    input.attach(fd);
+    auto failure = print_part_file(state, input, out, part);
+    input.close();
+    return failure;
+}
+
+std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, Output& out, int part)
+{
+    if (input.at_end())
+        return std::nullopt;
+    end_line(out);
+    out.write("*** MULTIPLE.");
+    out.put(static_cast<char>('0' + part));
+    out.write(" ***");
+    end_line(out);
+    end_line(out);
+
+    LineField& field = state.field;
+    std::int64_t slot = 1;
+    while (!input.at_end()) {
+        read_into_field(input, field);
+        remove_kind_letter(field);
+        std::optional<int> slots = header_number(field.line());
+        if (!slots)
+            return std::nullopt;
+        if (*slots >= 2)
+            fold_slots(state.tally, part, slot, *slots);
+        while (!input.at_end()) {
+            read_into_field(input, field);
+            std::string_view line = field.line();
+            if (is_answer_line(line)) {
+                if (auto failure = print_answer(state, out, part, slot, line))
+                    return failure;
+            } else if (is_end_line(line)) {
+                end_line(out);
+                slot += *slots;
+                break;
+            } else {
+                write_line(out, line);
+            }
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "fatal_error.h"
+#include "output.h"
+#include "report_state.h"
+#include "text_input.h"
+
+#include <optional>
+#include <string_view>
+
+// The number of answer slots in a question header, once its kind letter is
+// removed; nothing when the text is not a valid number.
+std::optional<int> header_number(std::string_view text);
+
+// '   A. Yes': three blanks, a letter A to Y, a full stop and a blank.
+bool is_answer_line(std::string_view line);
+
+// '&X' or '&x' ends a question block.
+bool is_end_line(std::string_view line);
+
+// Prints the section of questionnaire part 1 to 5 from its file MULTIPLE.n;
+// a part file that cannot be opened or is empty leaves no trace.
+std::optional<FatalError> print_part(ReportState& state, TextInput& input, Output& out, int part);
+
+// The same for a part file that is already attached to input.
+std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, Output& out, int part);

@@ -1,0 +1,98 @@
+#include "report.h"
+
+#include "member_tally.h"
+#include "open_by_name.h"
+#include "part_printer.h"
+#include "report_output.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+void write_two_digits(Output& out, int value)
+{
+    out.put(static_cast<char>('0' + value / 10 % 10));
+    out.put(static_cast<char>('0' + value % 10));
+}
+
+}
+
+bool has_two_group_switch(int argc, const char* const argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strstr(argv[i], "/2") != nullptr)
+            return true;
+    return false;
+}
+
+std::optional<FatalError> read_group_letters(ReportState& state, TextInput& input)
+{
+    for (int line = 1; line <= 2; ++line) {
+        if (input.at_end()) {
+            if (input.error() != 0)
+                return read_failure("MENUS", input.error());
+            return end_of_file_failure("MENUS");
+        }
+        read_into_field(input, state.field);
+    }
+    state.group_letter1 = state.field.text[0];
+    state.group_letter2 = state.field.text[1];
+    return std::nullopt;
+}
+
+void write_heading(Output& out, const std::tm& now, std::uint64_t active_callers)
+{
+    out.write("TALVORK report prepared ");
+    write_two_digits(out, now.tm_mon + 1);
+    out.put('-');
+    write_two_digits(out, now.tm_mday);
+    out.put('-');
+    write_two_digits(out, now.tm_year % 100);
+    out.write(" at ");
+    write_two_digits(out, now.tm_hour);
+    out.put(':');
+    write_two_digits(out, now.tm_min);
+    out.put(':');
+    write_two_digits(out, now.tm_sec);
+    end_line(out);
+    write_number(out, static_cast<std::int64_t>(active_callers), 0);
+    out.write(" active callers");
+    end_line(out);
+    end_line(out);
+}
+
+std::optional<FatalError> run_report(ReportState& state, TextInput& input, Output& out)
+{
+    state.tally.clear();
+    if (state.two_groups) {
+        int fd = open_by_name("MENUS");
+        if (fd < 0)
+            return open_failure("MENUS", errno);
+        input.attach(fd);
+        auto failure = read_group_letters(state, input);
+        input.close();
+        if (failure)
+            return failure;
+    }
+
+    int fd = open_by_name("MEMBERS");
+    if (fd < 0)
+        return open_failure("MEMBERS", errno);
+    input.attach(fd);
+    std::uint64_t active_callers = tally_members(input, state.two_groups, state.group_letter1, state.tally);
+    int read_error = input.error();
+    input.close();
+    if (read_error != 0)
+        return read_failure("MEMBERS", read_error);
+
+    std::time_t seconds = std::time(nullptr);
+    std::tm now {};
+    localtime_r(&seconds, &now);
+    write_heading(out, now, active_callers);
+
+    for (int part = 1; part <= part_count; ++part)
+        if (auto failure = print_part(state, input, out, part))
+            return failure;
+    return std::nullopt;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "fatal_error.h"
+#include "output.h"
+#include "report_state.h"
+#include "text_input.h"
+
+#include <ctime>
+#include <optional>
+
+// True when "/2" stands anywhere in the command tail, the arguments joined
+// by single blanks.  The joining blank never forms part of the switch, so
+// each argument is searched on its own.
+bool has_two_group_switch(int argc, const char* const argv[]);
+
+// Takes group letters 1 and 2 from the first two characters of the second
+// line of MENUS, attached to input.
+std::optional<FatalError> read_group_letters(ReportState& state, TextInput& input);
+
+void write_heading(Output& out, const std::tm& now, std::uint64_t active_callers);
+
+// Runs the whole report in the current directory.
+std::optional<FatalError> run_report(ReportState& state, TextInput& input, Output& out);

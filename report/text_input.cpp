@@ -1,0 +1,138 @@
+#include "text_input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr char end_of_file_mark = '\x1a';
+
+// The CR of the first CR LF in [from, to), where line_start bounds the look
+// back for the CR; nullptr when there is none.
+const char* find_line_end(const char* line_start, const char* from, const char* to)
+{
+    while (from < to) {
+        auto* line_feed = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
+        if (line_feed == nullptr)
+            return nullptr;
+        if (line_feed > line_start && line_feed[-1] == '\r')
+            return line_feed - 1;
+        from = line_feed + 1;
+    }
+    return nullptr;
+}
+
+}
+
+void TextInput::attach(int fd)
+{
+    close();
+    fd_ = fd;
+    error_ = 0;
+    ended_ = false;
+    position_ = 0;
+    length_ = 0;
+}
+
+void TextInput::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    ended_ = true;
+    position_ = 0;
+    length_ = 0;
+}
+
+// Appends what the next read brings; false when nothing came.
+bool TextInput::fill()
+{
+    if (ended_)
+        return false;
+    if (position_ == length_)
+        position_ = length_ = 0;
+    ssize_t got;
+    do
+        got = ::read(fd_, buffer_ + length_, sizeof buffer_ - length_);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        if (got < 0)
+            error_ = errno;
+        ended_ = true;
+        return false;
+    }
+    auto count = static_cast<std::size_t>(got);
+    if (auto* mark = std::memchr(buffer_ + length_, end_of_file_mark, count)) {
+        count = static_cast<std::size_t>(static_cast<char*>(mark) - (buffer_ + length_));
+        ended_ = true;
+    }
+    length_ += count;
+    return count > 0;
+}
+
+bool TextInput::at_end()
+{
+    return position_ == length_ && !fill();
+}
+
+std::string_view TextInput::read_line(std::size_t keep)
+{
+    std::size_t searched = 0;
+    for (;;) {
+        const char* start = buffer_ + position_;
+        std::size_t available = length_ - position_;
+        if (const char* end = find_line_end(start, start + searched, start + available)) {
+            position_ = static_cast<std::size_t>(end - buffer_) + 2;
+            return {start, std::min(static_cast<std::size_t>(end - start), keep)};
+        }
+        if (ended_) {
+            position_ = length_;
+            return {start, std::min(available, keep)};
+        }
+        // A CR at the end of what we have may pair with an LF still to come.
+        searched = available > 0 ? available - 1 : 0;
+        if (position_ > 0) {
+            std::memmove(buffer_, start, available);
+            position_ = 0;
+            length_ = available;
+        }
+        if (length_ == sizeof buffer_) {
+            std::memcpy(held_, buffer_, keep);
+            skip_rest_of_line();
+            return {held_, keep};
+        }
+        fill();
+    }
+}
+
+// Skips the rest of a line that is longer than the buffer, which is full.
+void TextInput::skip_rest_of_line()
+{
+    bool after_carriage_return = buffer_[length_ - 1] == '\r';
+    position_ = length_;
+    while (fill()) {
+        const char* from = buffer_;
+        const char* to = buffer_ + length_;
+        while (auto* line_feed = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from)))) {
+            bool paired = line_feed > buffer_ ? line_feed[-1] == '\r' : after_carriage_return;
+            if (paired) {
+                position_ = static_cast<std::size_t>(line_feed + 1 - buffer_);
+                return;
+            }
+            from = line_feed + 1;
+        }
+        after_carriage_return = to[-1] == '\r';
+        position_ = length_;
+    }
+}
+
+void read_into_field(TextInput& input, LineField& field)
+{
+    std::string_view line = input.read_line(LineField::capacity);
+    std::memcpy(field.text, line.data(), line.size());
+    field.length = line.size();
+    if (field.length == 0)
+        field.text[0] = ' ';
+}
