@@ -1,0 +1,109 @@
+#include "answer_columns.h"
+#include "memory_file.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct PercentageCase {
+    std::int64_t count;
+    std::int64_t respondents;
+    std::int64_t percent;
+};
+
+class Percentage : public testing::TestWithParam<PercentageCase> { };
+
+TEST_P(Percentage, RoundsTheSinglePrecisionQuotient)
+{
+    EXPECT_EQ(percentage(GetParam().count, GetParam().respondents), GetParam().percent)
+        << GetParam().count << " of " << GetParam().respondents;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Percentage, testing::Values(
+    PercentageCase{1, 3, 33}, PercentageCase{2, 3, 67}, PercentageCase{1, 8, 12}, PercentageCase{3, 8, 38},
+    PercentageCase{5, 8, 62}, PercentageCase{7, 8, 88}, PercentageCase{7, 40, 17}, PercentageCase{1, 40, 3},
+    PercentageCase{3, 40, 8}, PercentageCase{1, 200, 0}, PercentageCase{199, 200, 100}, PercentageCase{5, 5, 100},
+    PercentageCase{0, 7, 0}, PercentageCase{3, 0, 0}, PercentageCase{0, 0, 0}, PercentageCase{1, 2, 50},
+    PercentageCase{327, 1, 32700}, PercentageCase{40000, 80000, 50}));
+
+// A tally with group 1 and group 2 counts for part 2, slot 3, letter A.
+ReportState state_with(bool two_groups, std::int64_t count1, std::int64_t respondents1,
+                       std::int64_t count2, std::int64_t respondents2)
+{
+    ReportState state;
+    state.two_groups = two_groups;
+    state.group_letter1 = 'M';
+    state.group_letter2 = 'F';
+    state.tally.add(1, 2, 3, 1, count1);
+    state.tally.add(1, 2, 3, respondents_cell, respondents1);
+    state.tally.add(2, 2, 3, 1, count2);
+    state.tally.add(2, 2, 3, respondents_cell, respondents2);
+    return state;
+}
+
+std::string answer_output(const ReportState& state, std::string_view line, bool* failed = nullptr)
+{
+    int fd = memory_file();
+    {
+        Output out(fd);
+        auto failure = print_answer(state, out, 2, 3, line);
+        if (failed != nullptr)
+            *failed = failure.has_value();
+        out.flush();
+    }
+    std::string bytes = contents_of(fd);
+    close(fd);
+    return bytes;
+}
+
+struct ColumnsCase {
+    const char* name;
+    bool two_groups;
+    std::int64_t count1, respondents1, count2, respondents2;
+    std::string line;
+    std::string expected;
+};
+
+class Columns : public testing::TestWithParam<ColumnsCase> { };
+
+TEST_P(Columns, AreWrittenBeforeTheAnswer)
+{
+    const ColumnsCase& c = GetParam();
+    EXPECT_EQ(answer_output(state_with(c.two_groups, c.count1, c.respondents1, c.count2, c.respondents2), c.line),
+              c.expected);
+}
+
+const std::string eighty = "   A. " + std::string(74, 'w');
+
+INSTANTIATE_TEST_SUITE_P(Cases, Columns, testing::Values(
+    ColumnsCase{"single", false, 12, 40, 0, 0, "   A. Yes", "  12  30%   A. Yes\r\n"},
+    ColumnsCase{"single_no_respondents", false, 0, 0, 0, 0, "   A. Yes", "   0    %   A. Yes\r\n"},
+    ColumnsCase{"single_hundred", false, 8, 8, 0, 0, "   A. Yes", "   8 100%   A. Yes\r\n"},
+    ColumnsCase{"single_five_digit_count", false, 12345, 20000, 0, 0, "   A. Yes", "12345  62%   A. Yes\r\n"},
+    ColumnsCase{"single_wide_percentage", false, 327, 1, 0, 0, "   A. Yes", " 327 32700%   A. Yes\r\n"},
+    ColumnsCase{"single_cut_to_seventy", false, 1, 1, 0, 0, eighty, "   1 100%" + eighty.substr(0, 70) + "\r\n"},
+    ColumnsCase{"two_groups", true, 12, 40, 8, 8, "   A. Yes", "  12M/30%    8F/100%   A. Yes\r\n"},
+    ColumnsCase{"two_groups_ninety_nine", true, 99, 100, 0, 0, "   A. Yes", "  99M/99%    0F/ 0%    A. Yes\r\n"},
+    ColumnsCase{"two_groups_five_digit_counts", true, 12345, 12345, 54321, 99999, "   A. Yes",
+                "12345M/100%54321F/54%    A. Yes\r\n"},
+    ColumnsCase{"two_groups_cut_to_fifty_nine", true, 1, 2, 1, 4, eighty,
+                "   1M/50%    1F/25% " + eighty.substr(0, 59) + "\r\n"}),
+    [](const testing::TestParamInfo<ColumnsCase>& case_info) { return case_info.param.name; });
+
+TEST(Columns, PercentageAboveTheLimitStopsBeforeTheLine)
+{
+    for (bool two_groups : {false, true}) {
+        bool failed = false;
+        EXPECT_EQ(answer_output(state_with(two_groups, 328, 1, 0, 0), "   A. Yes", &failed), "");
+        EXPECT_TRUE(failed);
+        EXPECT_NE(answer_output(state_with(two_groups, 327, 1, 0, 0), "   A. Yes", &failed), "");
+        EXPECT_FALSE(failed);
+    }
+    bool failed = false;
+    EXPECT_EQ(answer_output(state_with(true, 1, 1, 400, 1), "   A. Yes", &failed), "");
+    EXPECT_TRUE(failed);
+}
+
+}

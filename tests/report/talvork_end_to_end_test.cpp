@@ -1,0 +1,305 @@
+#include "fixture_directory.h"
+#include "member_record.h"
+#include "program_run.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string crlf_lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+ProgramResult talvork(const FixtureDirectory& directory, const std::vector<std::string>& arguments = {},
+                      const std::string& output_path = "")
+{
+    return run_program(TALVORK_PATH, arguments, directory.path(), output_path);
+}
+
+// The heading's first line carries the time of the run, so it is checked
+// against its form and the rest of the report byte for byte.
+void expect_report(const ProgramResult& result, const std::string& rest)
+{
+    std::size_t first_end = result.output.find("\r\n");
+    ASSERT_NE(first_end, std::string::npos) << result.output;
+    static const std::regex heading(
+        R"(TALVORK report prepared (0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])-[0-9]{2} at ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9])");
+    EXPECT_TRUE(std::regex_match(result.output.substr(0, first_end), heading)) << result.output.substr(0, first_end);
+    EXPECT_EQ(result.output.substr(first_end + 2), rest);
+}
+
+const std::string long_text(90, '=');
+const std::string long_answer = "   E. Sometimes " + std::string(64, '.');
+
+// Four active members: two of group M, two of group F, one more inactive.
+void write_questionnaire(const FixtureDirectory& directory)
+{
+    directory.write("MEMBERS", crlf_lines({
+        member_record('M', 'T', {{1, "AABC"}}),
+        member_record('F', 'T', {{1, "BBCA"}}),
+        member_record('M', 'T', {{1, "A CA"}}),
+        member_record('F', 'F', {{1, "AAAA"}, {4, "A"}}),
+        member_record('F', 'T', {{1, "ZCA "}}),
+    }));
+    directory.write("MULTIPLE.1", crlf_lines({
+        "1", "Do you like the board?", "   A. Yes", "   B. No", "   Z. Maybe", "  A. Two blanks", long_text, "&X",
+        "2A", "Pick two of these", "   A. Red", "   B. Green", "   C. Blue", "   D. Grey", "&x",
+        "0", "A note without answers.", "&X trailing text",
+        "1n", "How often?", "   A. Often", "   C. Never", long_answer,
+    }));
+    std::filesystem::create_directory(directory.path() / "MULTIPLE.2");
+    directory.write("MULTIPLE.3", "");
+    directory.write("MULTIPLE.4", crlf_lines({
+        "1", "Nobody answers this.", "   A. Yes", "&X", "3x", "Never printed", "   A. Never printed",
+    }));
+    directory.write("MULTIPLE.5", "1\n   A. Yes\n&X\n");
+}
+
+TEST(Talvork, SingleGroupReport)
+{
+    FixtureDirectory directory;
+    write_questionnaire(directory);
+    ProgramResult result = talvork(directory);
+    expect_report(result, crlf_lines({
+        "4 active callers",
+        "",
+        "",
+        "*** MULTIPLE.1 ***",
+        "",
+        "Do you like the board?",
+        "   2  67%   A. Yes",
+        "   1  33%   B. No",
+        "   Z. Maybe",
+        "  A. Two blanks",
+        std::string(80, '='),
+        "",
+        "Pick two of these",
+        "   2  67%   A. Red",
+        "   2  67%   B. Green",
+        "   3 100%   C. Blue",
+        "   0   0%   D. Grey",
+        "",
+        "A note without answers.",
+        "",
+        "How often?",
+        "   2  67%   A. Often",
+        "   1  33%   C. Never",
+        "   0   0%" + long_answer.substr(0, 70),
+        "",
+        "*** MULTIPLE.4 ***",
+        "",
+        "Nobody answers this.",
+        "   0    %   A. Yes",
+        "",
+        "",
+        "*** MULTIPLE.5 ***",
+        "",
+    }));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
+}
+
+TEST(Talvork, TwoGroupReport)
+{
+    FixtureDirectory directory;
+    write_questionnaire(directory);
+    directory.write("MENUS", crlf_lines({"GROUPS", "MF"}));
+    std::string expected = crlf_lines({
+        "4 active callers",
+        "",
+        "",
+        "*** MULTIPLE.1 ***",
+        "",
+        "Do you like the board?",
+        "   2M/100%   0F/ 0%    A. Yes",
+        "   0M/ 0%    1F/100%   B. No",
+        "   Z. Maybe",
+        "  A. Two blanks",
+        std::string(80, '='),
+        "",
+        "Pick two of these",
+        "   1M/100%   1F/50%    A. Red",
+        "   1M/100%   1F/50%    B. Green",
+        "   1M/100%   2F/100%   C. Blue",
+        "   0M/ 0%    0F/ 0%    D. Grey",
+        "",
+        "A note without answers.",
+        "",
+        "How often?",
+        "   1M/50%    1F/100%   A. Often",
+        "   1M/50%    0F/ 0%    C. Never",
+        "   0M/ 0%    0F/ 0% " + long_answer.substr(0, 59),
+        "",
+        "*** MULTIPLE.4 ***",
+        "",
+        "Nobody answers this.",
+        "   0M/ 0%    0F/ 0%    A. Yes",
+        "",
+        "",
+        "*** MULTIPLE.5 ***",
+        "",
+    });
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"/2"}, {"x/20"}, {"report", "for/2groups"}}) {
+        ProgramResult result = talvork(directory, arguments);
+        expect_report(result, expected);
+        EXPECT_EQ(result.status, 0);
+    }
+    // The switch is not made of separate arguments.
+    ProgramResult apart = talvork(directory, {"/", "2"});
+    EXPECT_NE(apart.output.find("   2  67%   A. Yes"), std::string::npos);
+}
+
+TEST(Talvork, FileNamesIgnoreCase)
+{
+    FixtureDirectory directory;
+    directory.write("members", crlf_lines({member_record('M', 'T', {{3, "B"}})}));
+    directory.write("Multiple.3", crlf_lines({"1", "   B. Yes", "&X"}));
+    directory.write("menus", crlf_lines({"", "MF"}));
+    // Of two matching names the first in byte order is taken.
+    directory.write("mULTIPLE.3", crlf_lines({"1", "   B. Not this file", "&X"}));
+    ProgramResult result = talvork(directory, {"/2"});
+    expect_report(result, crlf_lines({
+        "1 active callers", "", "", "*** MULTIPLE.3 ***", "", "   1M/100%   0F/ 0%    B. Yes", "",
+    }));
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(Talvork, MenusLettersComeThroughTheLineField)
+{
+    FixtureDirectory directory;
+    directory.write("MEMBERS", crlf_lines({member_record(' ', 'T', {{1, "A"}}), member_record('R', 'T', {{1, "A"}})}));
+    directory.write("MENUS", crlf_lines({"GROUPS", ""}));
+    directory.write("MULTIPLE.1", crlf_lines({"1", "   A. Yes"}));
+    ProgramResult result = talvork(directory, {"/2"});
+    expect_report(result, crlf_lines({
+        "2 active callers", "", "", "*** MULTIPLE.1 ***", "", "   1 /100%   1R/100%   A. Yes",
+    }));
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    void (*prepare)(const FixtureDirectory&);
+    std::vector<std::string> report;
+};
+
+class TalvorkFailure : public testing::TestWithParam<FailureCase> { };
+
+TEST_P(TalvorkFailure, EndsInTheErrorReport)
+{
+    FixtureDirectory directory;
+    GetParam().prepare(directory);
+    ProgramResult result = talvork(directory, GetParam().arguments);
+    EXPECT_EQ(result.output, crlf_lines(GetParam().report));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TalvorkFailure, testing::Values(
+    FailureCase{"missing_members", {}, [](const FixtureDirectory& d) { d.write("MENUS", "A\r\nMF\r\n"); },
+        {"", "? Error: File not found error in file MEMBERS", "  Error Code 1032, Status  0002",
+         "  TALVORK: MEMBERS: No such file or directory"}},
+    FailureCase{"members_is_a_directory", {}, [](const FixtureDirectory& d) {
+            std::filesystem::create_directory(d.path() / "MEMBERS"); },
+        {"", "? Error: Protected file error in file MEMBERS", "  Error Code 1035, Status  0005",
+         "  TALVORK: MEMBERS: Is a directory"}},
+    FailureCase{"missing_menus", {"/2"}, [](const FixtureDirectory& d) { d.write("MEMBERS", ""); },
+        {"", "? Error: File not found error in file MENUS", "  Error Code 1032, Status  0002",
+         "  TALVORK: MENUS: No such file or directory"}},
+    FailureCase{"menus_with_one_line", {"/2"}, [](const FixtureDirectory& d) {
+            d.write("MEMBERS", ""); d.write("MENUS", "GROUPS\r\n"); },
+        {"", "? Error: Operation error in file MENUS", "  Error Code 1103", "  TALVORK: MENUS"}},
+    FailureCase{"menus_is_a_directory", {"/2"}, [](const FixtureDirectory& d) {
+            std::filesystem::create_directory(d.path() / "MENUS"); },
+        {"", "? Error: Protected file error in file MENUS", "  Error Code 1035, Status  0005",
+         "  TALVORK: MENUS: Is a directory"}}),
+    [](const testing::TestParamInfo<FailureCase>& case_info) { return case_info.param.name; });
+
+TEST(Talvork, PercentageOverflowStopsTheReport)
+{
+    // One member answered slot 1, many more only slot 2: folded, 328 of 1 is 32800%.
+    for (int later : {327, 328}) {
+        FixtureDirectory directory;
+        std::vector<std::string> members{member_record('M', 'T', {{1, "B"}})};
+        for (int i = 0; i < later; ++i)
+            members.push_back(member_record('M', 'T', {{1, " A"}}));
+        directory.write("MEMBERS", crlf_lines(members));
+        directory.write("MULTIPLE.1", crlf_lines({"2", "Question", "   B. Bee", "   A. Ay", "&X"}));
+        directory.write("MULTIPLE.2", crlf_lines({"1", "   A. Never reached"}));
+        ProgramResult result = talvork(directory);
+        std::vector<std::string> expected{std::to_string(later + 1) + " active callers", "", "",
+                                          "*** MULTIPLE.1 ***", "", "Question", "   1 100%   B. Bee"};
+        if (later == 327) {
+            expected.insert(expected.end(), {" 327 32700%   A. Ay", "", "", "*** MULTIPLE.2 ***", "",
+                                             "   0    %   A. Never reached"});
+            expect_report(result, crlf_lines(expected));
+            EXPECT_EQ(result.status, 0);
+        } else {
+            expected.insert(expected.end(), {"", "? Error: REAL math overflow ", "  Error Code 2101", "  TALVORK"});
+            expect_report(result, crlf_lines(expected));
+            EXPECT_EQ(result.status, 1);
+        }
+    }
+}
+
+TEST(Talvork, CountsBeyondSixteenBits)
+{
+    FixtureDirectory directory;
+    std::string record = member_record('M', 'T', {{2, "C"}}) + "\r\n";
+    std::string members;
+    for (int i = 0; i < 40000; ++i)
+        members += record;
+    directory.write("MEMBERS", members);
+    directory.write("MULTIPLE.2", crlf_lines({"1", "   C. Yes"}));
+    ProgramResult result = talvork(directory);
+    expect_report(result, crlf_lines({"40000 active callers", "", "", "*** MULTIPLE.2 ***", "",
+                                      "40000 100%   C. Yes"}));
+}
+
+TEST(Talvork, EndMarkAndStrayLineFeedsInMembers)
+{
+    FixtureDirectory directory;
+    std::string damaged = member_record('M', 'T', {{1, "A"}});
+    damaged[20] = '\n';
+    damaged[21] = '\r';
+    directory.write("MEMBERS", damaged + "\r\n" + member_record('M', 'T', {{1, "B"}}) + "\x1a\r\n"
+                                   + member_record('M', 'T', {{1, "C"}}) + "\r\n");
+    directory.write("MULTIPLE.1", crlf_lines({"1", "   A. a", "   B. b", "   C. c", "&X"}));
+    ProgramResult result = talvork(directory);
+    expect_report(result, crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "",
+                                      "   1  50%   A. a", "   1  50%   B. b", "   0   0%   C. c", ""}));
+}
+
+TEST(Talvork, EmptyMembersStillPrintsEverySection)
+{
+    FixtureDirectory directory;
+    directory.write("MEMBERS", "");
+    for (char part = '1'; part <= '5'; ++part)
+        directory.write(std::string("MULTIPLE.") + part, crlf_lines({"1", "   A. Yes", "&X"}));
+    ProgramResult result = talvork(directory);
+    std::vector<std::string> expected{"0 active callers", ""};
+    for (char part = '1'; part <= '5'; ++part)
+        expected.insert(expected.end(), {"", std::string("*** MULTIPLE.") + part + " ***", "", "   0    %   A. Yes", ""});
+    expect_report(result, crlf_lines(expected));
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(Talvork, WriteFailureIsNotSuccess)
+{
+    FixtureDirectory directory;
+    write_questionnaire(directory);
+    ProgramResult result = talvork(directory, {}, "/dev/full");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, "TALVORK: write error: No space left on device\n");
+}
+
+}
