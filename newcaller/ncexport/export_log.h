@@ -1,0 +1,12 @@
+#pragma once
+
+#include "output.h"
+
+#include <string_view>
+
+inline constexpr std::string_view ncexport_name = "ncexport";
+
+// Writes one tab-separated line to out for every registration record of the
+// log open on log_fd, and one message to diagnostics for every record left
+// out.  Returns the exit status: 1 when the log could not be read, else 0.
+int export_log(int log_fd, Output& out, Output& diagnostics);

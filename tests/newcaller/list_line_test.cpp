@@ -1,0 +1,64 @@
+#include "list_log.h"
+
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+Line make_line(const std::string& text)
+{
+    Line line;
+    line.length = std::min(text.size(), line_limit);
+    text.copy(line.text, line.length);
+    return line;
+}
+
+std::string repeated(std::size_t count, char character)
+{
+    return std::string(count, character);
+}
+
+struct ListCase {
+    const char* name;
+    std::int16_t caller;
+    std::string details[4];
+    std::string line;
+};
+
+class ListLine : public testing::TestWithParam<ListCase> { };
+
+TEST_P(ListLine, FitsInSeventyNineCharacters)
+{
+    const ListCase& c = GetParam();
+    Line details[4] = {make_line(c.details[0]), make_line(c.details[1]),
+                       make_line(c.details[2]), make_line(c.details[3])};
+    char line[list_line_room];
+    std::size_t length = format_list_line(line, c.caller, details);
+    EXPECT_EQ(std::string(line, length), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListLine, testing::Values(
+    ListCase{"Whole", 1234, {"first detail", "second detail", "third detail", "fourth detail"},
+             "#1234 first detail/second detail/third detail/fourth detail\r\n"},
+    ListCase{"TwoLongLines", 7, {repeated(79, 'a'), repeated(79, 'b'), "ccccc", "ddddd"},
+             "#7 " + repeated(31, 'a') + "/" + repeated(31, 'b') + "/ccccc/ddddd\r\n"},
+    ListCase{"FourLongLinesSmallestCaller", -32768,
+             {repeated(79, 'a'), repeated(79, 'b'), repeated(79, 'c'), repeated(79, 'd')},
+             "#-32768 " + repeated(17, 'a') + "/" + repeated(17, 'b') + "/" + repeated(17, 'c')
+                 + "/" + repeated(17, 'd') + "\r\n"},
+    ListCase{"LongestFirst", 1234, {repeated(79, 'a'), repeated(10, 'b'), repeated(40, 'c'), "ddd"},
+             "#1234 " + repeated(28, 'a') + "/" + repeated(10, 'b') + "/" + repeated(28, 'c')
+                 + "/ddd\r\n"},
+    ListCase{"ExactlySeventyNine", 5, {repeated(73, 'a'), "", "", ""},
+             "#5 " + repeated(73, 'a') + "///\r\n"},
+    ListCase{"EightyLosesOne", 5, {repeated(74, 'a'), "", "", ""},
+             "#5 " + repeated(73, 'a') + "///\r\n"},
+    ListCase{"EmptyDetails", 5, {"a", "", "c", "d"}, "#5 a//c/d\r\n"},
+    ListCase{"SlashesAndTabsStay", 42, {"a/b", "c\td", "", "e"}, "#42 a/b/c\td//e\r\n"}),
+    CaseName());
+
+}

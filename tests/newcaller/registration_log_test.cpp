@@ -1,0 +1,194 @@
+#include "log_file.h"
+#include "registration_log.h"
+
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t block = LogReader::block_size;
+
+std::string repeated(std::size_t count, char character)
+{
+    return std::string(count, character);
+}
+
+// Reads lines until the log is exhausted, the first one after prefix.
+std::vector<std::string> read_all(std::string_view bytes, std::string_view prefix = "")
+{
+    OpenLog file(bytes);
+    auto log = std::make_unique<LogReader>(file.fd());
+    std::vector<std::string> lines;
+    Line line;
+    log->skip_prefix(prefix);
+    while (log->read_line(line))
+        lines.emplace_back(line.view());
+    return lines;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+class LineReader : public testing::TestWithParam<ReadCase> { };
+
+TEST_P(LineReader, ReadsEachLogLineAsOneLine)
+{
+    EXPECT_EQ(read_all(GetParam().bytes), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineReader, testing::Values(
+    ReadCase{"LineFeed", "one\ntwo\n", {"one", "two"}},
+    ReadCase{"CarriageReturnLineFeed", "one\r\ntwo\r\n", {"one", "two"}},
+    ReadCase{"LoneCarriageReturnIsText", "a\rb\r\n", {"a\rb"}},
+    ReadCase{"OnlyTheLastCarriageReturnEndsTheLine", "a\r\r\n", {"a\r"}},
+    ReadCase{"CarriageReturnAtTheEndWithoutLineFeed", "ab\r", {"ab\r"}},
+    ReadCase{"EmptyLines", "\r\n\n\r\n", {"", "", ""}},
+    ReadCase{"SeventyNineCharacters", repeated(79, 'a') + "\r\nnext\r\n", {repeated(79, 'a'), "next"}},
+    ReadCase{"EightyCharactersKeepSeventyNine", repeated(80, 'a') + "\r\nnext\r\n",
+             {repeated(79, 'a'), "next"}},
+    ReadCase{"EightyCharactersWithLineFeedOnly", repeated(80, 'a') + "\nnext\n",
+             {repeated(79, 'a'), "next"}},
+    ReadCase{"SeventyEightAndACarriageReturn", repeated(78, 'a') + "\r\r\nnext\r\n",
+             {repeated(78, 'a') + "\r", "next"}},
+    ReadCase{"LongLineIsSkippedToItsEnd", repeated(5000, 'a') + "\r\nnext\r\n",
+             {repeated(79, 'a'), "next"}},
+    ReadCase{"LastLineWithoutLineEnd", "one\r\ntwo", {"one", "two"}},
+    ReadCase{"LastLineOfOneCharacter", "9", {"9"}},
+    ReadCase{"LongLastLineWithoutLineEnd", repeated(80, 'a'), {repeated(79, 'a')}},
+    ReadCase{"EndOfFileByteEndsTheLog", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
+    ReadCase{"EndOfFileByteAtLineStart", "one\r\n\x1A" "two\r\n", {"one"}},
+    ReadCase{"EndOfFileByteFirst", "\x1A" "one\r\n", {}},
+    ReadCase{"EndOfFileByteAfterCarriageReturn", "one\r\x1A", {"one\r"}},
+    ReadCase{"NulEndsTheTextOfItsLine", std::string("ab\0cd\r\nef\r\n", 11), {"ab", "ef"}},
+    ReadCase{"NulFirst", std::string("\0x\r\n", 4), {""}},
+    ReadCase{"EmptyLog", "", {}},
+    ReadCase{"LineFeedAtBlockEnd", repeated(block - 2, 'a') + "\r\nnext\r\n", {repeated(79, 'a'), "next"}},
+    ReadCase{"LineEndAcrossBlocksInLongLine", repeated(block - 1, 'a') + "\r\nnext\r\n",
+             {repeated(79, 'a'), "next"}},
+    ReadCase{"ShortLineAcrossBlocks", repeated(block - 4, 'a') + "\nab\r\ncd",
+             {repeated(79, 'a'), "ab", "cd"}},
+    ReadCase{"CarriageReturnAtBlockEnd", repeated(block - 2, 'a') + "\n\r\nab",
+             {repeated(79, 'a'), "", "ab"}},
+    ReadCase{"EndOfFileByteInLaterBlock", repeated(block, 'a') + "\nab\x1A" "cd\r\n",
+             {repeated(79, 'a'), "ab"}},
+    ReadCase{"LineOverManyBlocks", repeated(3 * block + 17, 'a') + "\r\n" + repeated(100, 'b'),
+             {repeated(79, 'a'), repeated(79, 'b')}}),
+    CaseName());
+
+TEST(LineReader, ExhaustedLogGivesEmptyLines)
+{
+    OpenLog file("9\r\nFrom: ANN LEE 5");
+    auto log = std::make_unique<LogReader>(file.fd());
+    Line line;
+    ASSERT_TRUE(log->read_line(line));
+    ASSERT_TRUE(log->read_line(line));
+    EXPECT_EQ(line.view(), "From: ANN LEE 5");
+    for (int turn = 0; turn < 3; ++turn) {
+        EXPECT_FALSE(log->read_line(line));
+        EXPECT_EQ(line.view(), "");
+    }
+    EXPECT_EQ(log->error(), 0);
+}
+
+TEST(LineReader, CountsLines)
+{
+    OpenLog file(repeated(300, 'a') + "\r\n\r\n" + "lone\rreturn\r\nlast");
+    auto log = std::make_unique<LogReader>(file.fd());
+    Line line;
+    std::vector<std::uint64_t> numbers;
+    for (;;) {
+        numbers.push_back(log->line_number());
+        if (!log->read_line(line))
+            break;
+    }
+    EXPECT_EQ(numbers, (std::vector<std::uint64_t>{1, 2, 3, 4, 4}));
+}
+
+TEST(LineReader, KeepsAReadFailure)
+{
+    FixtureDirectory directory;
+    int fd = open(directory.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    auto log = std::make_unique<LogReader>(fd);
+    Line line;
+    EXPECT_FALSE(log->read_line(line));
+    EXPECT_EQ(log->error(), EISDIR);
+    close(fd);
+}
+
+struct PrefixCase {
+    const char* name;
+    const char* prefix;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+class PrefixSkipping : public testing::TestWithParam<PrefixCase> { };
+
+TEST_P(PrefixSkipping, LeavesTheRestOfTheLine)
+{
+    EXPECT_EQ(read_all(GetParam().bytes, GetParam().prefix), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefixSkipping, testing::Values(
+    PrefixCase{"Matches", "From: ", "From: JANE DOE 1234\r\nnext\r\n", {"JANE DOE 1234", "next"}},
+    PrefixCase{"BlankSkipsARun", "From: ", "From:   JANE\r\n", {"JANE"}},
+    PrefixCase{"BlankSkipsNone", "From: ", "From:JANE\r\n", {"JANE"}},
+    PrefixCase{"BlankSkipsWhiteSpace", "From: ", "From:\t\v\f\r JANE\r\n", {"JANE"}},
+    PrefixCase{"BlankStopsAtLineEnd", "From: ", "From: \r\nJOE 5\r\n", {"", "JOE 5"}},
+    PrefixCase{"BlankStopsAtLineFeed", "From: ", "From:  \n\n  JOE 5\n", {"", "", "  JOE 5"}},
+    PrefixCase{"StopsAtFirstMismatch", "From: ", "Frum: X\r\n", {"um: X"}},
+    PrefixCase{"IsCaseSensitive", "From: ", "from: X\r\n", {"from: X"}},
+    PrefixCase{"OtherSubject", "Subject: New Caller/", "Subject: Returning Caller/X\r\n",
+               {"Returning Caller/X"}},
+    PrefixCase{"InnerBlanks", "Subject: New Caller/", "Subject:New \t Caller/Y\r\n", {"Y"}},
+    PrefixCase{"GivesUpInsidePrefix", "Subject: New Caller/", "Subject: New Thing\r\n", {"Thing"}},
+    PrefixCase{"LimitCountsAfterPrefix", "Subject: New Caller/",
+               "Subject: New Caller/" + repeated(100, 'x') + "\r\nnext\r\n", {repeated(79, 'x'), "next"}},
+    PrefixCase{"NulStopsSkipping", "From: ", std::string("Fr\0om: X\r\nnext\r\n", 16), {"", "next"}},
+    PrefixCase{"EndOfLog", "Date: ", "Date: ", {}},
+    PrefixCase{"EndOfFileByte", "Date: ", "Date:\x1A" "01/01/93 10:00\r\n", {}}),
+    CaseName());
+
+struct NumberCase {
+    const char* text;
+    std::int16_t number;
+};
+
+class LeadingNumber : public testing::TestWithParam<NumberCase> { };
+
+TEST_P(LeadingNumber, ReadsTheNumberAtTheStart)
+{
+    EXPECT_EQ(leading_number(GetParam().text), GetParam().number) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeadingNumber, testing::Values(
+    NumberCase{"9", 9}, NumberCase{" 9", 9}, NumberCase{" \t 9", 9}, NumberCase{"+9", 9},
+    NumberCase{"09", 9}, NumberCase{"9 Main Street", 9}, NumberCase{"12abc", 12},
+    NumberCase{"-9", -9}, NumberCase{"65545", 9}, NumberCase{"-65527", 9},
+    NumberCase{"4294967305", 9}, NumberCase{"32767", 32767}, NumberCase{"32768", -32768},
+    NumberCase{"", 0}, NumberCase{"   ", 0}, NumberCase{"x9", 0}, NumberCase{"- 9", 0},
+    NumberCase{"+-9", 0}, NumberCase{"\v9", 0}, NumberCase{"\r9", 0}));
+
+class CallerNumber : public testing::TestWithParam<NumberCase> { };
+
+TEST_P(CallerNumber, ReadsTheNumberAfterTheLastBlank)
+{
+    EXPECT_EQ(caller_number(GetParam().text), GetParam().number) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CallerNumber, testing::Values(
+    NumberCase{"JANE DOE 1234", 1234}, NumberCase{"From: 12", 12}, NumberCase{"JOE 5 6", 6},
+    NumberCase{"JOE \t7", 7}, NumberCase{"JOE -32768", -32768}, NumberCase{"JOE 65536", 0},
+    NumberCase{"BOB", 0}, NumberCase{"BOB ", 0}, NumberCase{"12", 0}, NumberCase{"BOB\t12", 0},
+    NumberCase{"BOB X", 0}, NumberCase{"", 0}));
+
+}
