@@ -1,4 +1,5 @@
 #include "export_log.h"
+#include "fixture_directory.h"
 #include "log_file.h"
 #include "program_cases.h"
 

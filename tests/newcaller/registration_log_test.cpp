@@ -1,3 +1,4 @@
+#include "fixture_directory.h"
 #include "log_file.h"
 #include "registration_log.h"
 
