@@ -14,10 +14,10 @@ constexpr std::size_t answer_count = part_count * slot_count;
 
 // The letter cell of every byte: 1 to 25 for A to Y, 0 for a byte that is
 // not counted.
-constexpr std::array<unsigned char, 256> letter_cell = [] {
-    std::array<unsigned char, 256> cells{};
+constexpr std::array<std::uint32_t, 256> letter_cell = [] {
+    std::array<std::uint32_t, 256> cells{};
     for (int letter = 'A'; letter <= 'Y'; ++letter)
-        cells[static_cast<std::size_t>(letter)] = static_cast<unsigned char>(letter - 'A' + 1);
+        cells[static_cast<std::size_t>(letter)] = static_cast<std::uint32_t>(letter - 'A' + 1);
     return cells;
 }();
 
@@ -26,6 +26,21 @@ constexpr std::array<unsigned char, 256> letter_cell = [] {
 // loop needs no test per answer.  The respondents are summed afterwards.
 using AnswerCounts = std::uint32_t[answer_count][32];
 AnswerCounts counts[2];
+
+// Eight answers come in one load, which saves a load per answer.
+void count_answers(AnswerCounts& rows, const char* answers)
+{
+    std::size_t position = 0;
+    for (; position + 8 <= answer_count; position += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, answers + position, sizeof eight);
+#pragma GCC unroll 8
+        for (std::size_t next = 0; next < 8; ++next, eight >>= 8)
+            ++rows[position + next][letter_cell[eight & 0xFF]];
+    }
+    for (; position < answer_count; ++position)
+        ++rows[position][letter_cell[static_cast<unsigned char>(answers[position])]];
+}
 
 void add_counts_to_tally(AnswerTally& tally)
 {
@@ -89,10 +104,7 @@ std::uint64_t tally_members(TextInput& members, bool two_groups, char group_lett
             record = padded;
         }
         int group = two_groups && record[group_position] != group_letter1 ? 1 : 0;
-        auto& rows = counts[group];
-        auto* answers = reinterpret_cast<const unsigned char*>(record + answers_position);
-        for (std::size_t position = 0; position < answer_count; ++position)
-            ++rows[position][letter_cell[answers[position]]];
+        count_answers(counts[group], record + answers_position);
         if (++since_added == std::numeric_limits<std::uint32_t>::max()) {
             add_counts_to_tally(tally);
             since_added = 0;
