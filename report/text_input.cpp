@@ -9,21 +9,6 @@ namespace {
 
 constexpr char end_of_file_mark = '\x1a';
 
-// The CR of the first CR LF in [from, to), where line_start bounds the look
-// back for the CR; nullptr when there is none.
-const char* find_line_end(const char* line_start, const char* from, const char* to)
-{
-    while (from < to) {
-        auto* line_feed = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
-        if (line_feed == nullptr)
-            return nullptr;
-        if (line_feed > line_start && line_feed[-1] == '\r')
-            return line_feed - 1;
-        from = line_feed + 1;
-    }
-    return nullptr;
-}
-
 }
 
 void TextInput::attach(int fd)
@@ -72,12 +57,7 @@ bool TextInput::fill()
     return count > 0;
 }
 
-bool TextInput::at_end()
-{
-    return position_ == length_ && !fill();
-}
-
-std::string_view TextInput::read_line(std::size_t keep)
+std::string_view TextInput::read_line_across_reads(std::size_t keep)
 {
     std::size_t searched = 0;
     for (;;) {

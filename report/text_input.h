@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 // Reads the report program's text files.  A line ends at CR LF; a lone CR or
@@ -20,12 +22,21 @@ public:
 
     // True when no line is left: at once for an empty file or one that
     // starts with 1Ah, otherwise after the last line.
-    bool at_end();
+    bool at_end() { return position_ == length_ && !fill(); }
 
     // The next line without its line end, cut to at most keep characters;
     // the rest of the line is skipped.  The text stays valid until the next
     // call.  keep must not exceed line_limit.
-    std::string_view read_line(std::size_t keep);
+    std::string_view read_line(std::size_t keep)
+    {
+        // Most lines lie whole in the buffer; the rest take the long way.
+        const char* start = buffer_ + position_;
+        const char* end = find_line_end(start, start, buffer_ + length_);
+        if (end == nullptr)
+            return read_line_across_reads(keep);
+        position_ = static_cast<std::size_t>(end - buffer_) + 2;
+        return {start, std::min(static_cast<std::size_t>(end - start), keep)};
+    }
 
     // The errno of a failed read, or 0.
     int error() const { return error_; }
@@ -33,6 +44,22 @@ public:
     static constexpr std::size_t line_limit = 256;
 
 private:
+    // The CR of the first CR LF in [from, to), looking back no further than
+    // line_start for the CR; nullptr when there is none.
+    static const char* find_line_end(const char* line_start, const char* from, const char* to)
+    {
+        while (from < to) {
+            auto* line_feed = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
+            if (line_feed == nullptr)
+                return nullptr;
+            if (line_feed > line_start && line_feed[-1] == '\r')
+                return line_feed - 1;
+            from = line_feed + 1;
+        }
+        return nullptr;
+    }
+
+    std::string_view read_line_across_reads(std::size_t keep);
     bool fill();
     void skip_rest_of_line();
 
