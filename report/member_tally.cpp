@@ -27,13 +27,18 @@ constexpr std::array<std::uint32_t, 256> letter_cell = [] {
 using AnswerCounts = std::uint32_t[answer_count][32];
 AnswerCounts counts[2];
 
-// Eight answers come in one load, which saves a load per answer.
+// Eight answers come in one load, which saves a load per answer.  Slots
+// that no question uses are blank in every record, and eight blanks are
+// passed over at once.
 void count_answers(AnswerCounts& rows, const char* answers)
 {
+    constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
     std::size_t position = 0;
     for (; position + 8 <= answer_count; position += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, answers + position, sizeof eight);
+        if (eight == eight_blanks)
+            continue;
 #pragma GCC unroll 8
         for (std::size_t next = 0; next < 8; ++next, eight >>= 8)
             ++rows[position + next][letter_cell[eight & 0xFF]];

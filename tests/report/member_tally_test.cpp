@@ -2,6 +2,7 @@
 #include "member_tally.h"
 #include "memory_file.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -138,6 +139,15 @@ TEST(MemberTally, MatchesThePlainReadingOnGeneratedMembers)
             case 0: line.resize(random() % 254); break;
             case 1: line += std::string(random() % 8 == 0 ? 300000 : random() % 600, 'Q'); break;
             case 2: line[random() % 254] = odd_bytes[random() % (round == 0 ? odd_bytes.size() : 7)]; break;
+            case 3: case 4: case 5: {
+                // Unused slots: a run of blanks, sometimes with one answer inside.
+                std::size_t from = 104 + random() % 150;
+                std::size_t to = std::min<std::size_t>(254, from + random() % 40);
+                std::fill(line.begin() + static_cast<std::ptrdiff_t>(from), line.begin() + static_cast<std::ptrdiff_t>(to), ' ');
+                if (random() % 2 == 0)
+                    line[104 + random() % 150] = 'C';
+                break;
+            }
             default: break;
             }
             members += line + "\r\n";
