@@ -25,7 +25,7 @@ bool LogReader::fill()
 
     ssize_t got;
     do {
-        got = ::read(fd_, buffer_ + end_, sizeof buffer_ - end_);
+        got = ::read(fd_, buffer_ + end_, block_size - end_);
     } while (got < 0 && errno == EINTR);
     if (got <= 0) {
         if (got < 0)
@@ -40,10 +40,13 @@ bool LogReader::fill()
         ended_ = true;
     }
     end_ += count;
+    // A log rarely holds a NUL, so one look over the buffer saves looking
+    // for one in every line.
+    may_hold_nul_ = std::memchr(buffer_, '\0', end_) != nullptr;
     return count > 0;
 }
 
-bool LogReader::read_line(Line& line)
+bool LogReader::read_any_line(Line& line)
 {
     // One character beyond the limit must be in view to tell whether a CR
     // there still belongs to the line end.
@@ -65,9 +68,11 @@ bool LogReader::read_line(Line& line)
     } else {
         length = std::min(window, line_limit);
     }
-    if (const void* nul = std::memchr(start, '\0', length))
-        length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
-    std::memcpy(line.text, start, length);
+    if (may_hold_nul_) {
+        if (const void* nul = std::memchr(start, '\0', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+    }
+    std::memcpy(line.text, start, line_limit);
     line.length = length;
 
     if (line_end != nullptr) {
@@ -80,31 +85,36 @@ bool LogReader::read_line(Line& line)
     return true;
 }
 
-void LogReader::skip_line()
+// Skips a line whose end is not yet in the buffer.
+void LogReader::skip_long_line()
 {
     for (;;) {
-        const char* start = buffer_ + begin_;
-        if (const void* line_end = std::memchr(start, '\n', end_ - begin_)) {
-            begin_ = static_cast<std::size_t>(static_cast<const char*>(line_end) - buffer_) + 1;
-            ++lines_ended_;
-            return;
-        }
         begin_ = end_;
         if (!fill())
             return;
+        if (const void* found = std::memchr(buffer_, '\n', end_)) {
+            begin_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_) + 1;
+            ++lines_ended_;
+            return;
+        }
     }
 }
 
-void LogReader::skip_prefix(std::string_view prefix)
+void LogReader::skip_white_space()
+{
+    while (more()) {
+        char next = buffer_[begin_];
+        if (next != ' ' && next != '\t' && next != '\v' && next != '\f' && next != '\r')
+            return;
+        ++begin_;
+    }
+}
+
+void LogReader::match_prefix(std::string_view prefix)
 {
     for (char expected : prefix) {
         if (expected == ' ') {
-            while (more()) {
-                char next = buffer_[begin_];
-                if (next != ' ' && next != '\t' && next != '\v' && next != '\f' && next != '\r')
-                    break;
-                ++begin_;
-            }
+            skip_white_space();
         } else {
             if (!more() || buffer_[begin_] != expected)
                 return;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // The registration log the service keeps in the current directory.
@@ -35,15 +36,54 @@ public:
     // Reads the rest of the current line into line: its first line_limit
     // characters, up to a NUL if one comes first.  Once the log is
     // exhausted, line becomes empty and the result is false.
-    bool read_line(Line& line);
+    bool read_line(Line& line)
+    {
+        // A short line whose end is in the buffer is the common case; it is
+        // read here, where it can be inlined, and all others further on.
+        if (end_ - begin_ > line_limit && !may_hold_nul_) {
+            const char* start = buffer_ + begin_;
+            if (const void* found = std::memchr(start, '\n', line_limit + 1)) {
+                std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
+                begin_ += length + 1;
+                ++lines_ended_;
+                if (length > 0 && start[length - 1] == '\r')
+                    --length;
+                std::memcpy(line.text, start, line_limit);
+                line.length = length;
+                return true;
+            }
+        }
+        return read_any_line(line);
+    }
 
     // Skips the rest of the current line through its line end.
-    void skip_line();
+    void skip_line()
+    {
+        if (const void* found = std::memchr(buffer_ + begin_, '\n', end_ - begin_)) {
+            begin_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_) + 1;
+            ++lines_ended_;
+        } else {
+            skip_long_line();
+        }
+    }
 
     // Skips prefix at the current position.  A blank in prefix skips any run
     // of blanks, tabs, VT, FF and CR, never the LF; any other character must
     // match exactly.  At the first mismatch the rest of prefix is given up.
-    void skip_prefix(std::string_view prefix);
+    // No blank in prefix may be followed by white space.
+    void skip_prefix(std::string_view prefix)
+    {
+        // Most lines start with the prefix exactly, and then one comparison
+        // does what matching character by character would.
+        if (end_ - begin_ > prefix.size()
+            && std::memcmp(buffer_ + begin_, prefix.data(), prefix.size()) == 0) {
+            begin_ += prefix.size();
+            if (prefix.back() == ' ')
+                skip_white_space();
+        } else {
+            match_prefix(prefix);
+        }
+    }
 
     // The 1-based number of the line the next read starts on.
     std::uint64_t line_number() const { return lines_ended_ + 1; }
@@ -51,16 +91,24 @@ public:
     int error() const { return error_; }
 
 private:
+    bool read_any_line(Line& line);
+    void skip_long_line();
+    void skip_white_space();
+    void match_prefix(std::string_view prefix);
     bool fill();
     bool more() { return begin_ < end_ || fill(); }
 
     int fd_;
     int error_ = 0;
     bool ended_ = false;
+    bool may_hold_nul_ = false;
     std::uint64_t lines_ended_ = 0;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    char buffer_[block_size];
+    // Reads fill at most block_size characters; the room after them lets a
+    // line be copied as a fixed line_limit characters, which is much faster
+    // than copying its exact length.
+    char buffer_[block_size + line_limit];
 };
 
 // The number at the start of text: blanks and tabs skipped, one optional sign,

@@ -6,31 +6,35 @@
 
 namespace {
 
-// Cuts text at its last blank, which parts a name or a date from the word
-// that follows it; text without a blank is kept whole.
-std::string_view before_last_blank(std::string_view text)
+// The length of text before its last blank, which parts a name or a date
+// from the word that follows it; text without a blank is kept whole.
+std::size_t before_last_blank(const Line& text)
 {
-    std::size_t blank = text.rfind(' ');
-    return blank == std::string_view::npos ? text : text.substr(0, blank);
+    std::size_t blank = text.view().rfind(' ');
+    return blank == std::string_view::npos ? text.length : blank;
 }
 
-void write_caller(Output& out, std::string_view name, std::int16_t caller,
-                  std::string_view date, const Line (&details)[4], std::string_view subject)
+// Seven fields, each copied as a whole line buffer, the number, the tabs and
+// the word NEW.
+constexpr std::size_t caller_line_room = 8 * line_limit + 32;
+static_assert(caller_line_room <= LineBatch::line_room);
+
+// Puts the caller's line at line and returns its end.
+char* format_caller(char* line, const Line& from, std::int16_t caller, const Line& date,
+                    const Line (&details)[4], const Line& subject)
 {
-    char line[8 * line_limit + 32];
-    char* end = append_text(line, name);
+    char* end = append_line(line, from, before_last_blank(from));
     *end++ = '\t';
     end = append_decimal(end, caller);
     *end++ = '\t';
-    end = append_text(end, date);
+    end = append_line(end, date, before_last_blank(date));
     for (const Line& detail : details) {
         *end++ = '\t';
-        end = append_text(end, detail.view());
+        end = append_line(end, detail, detail.length);
     }
     *end++ = '\t';
-    end = append_text(end, subject);
-    end = append_text(end, "\tNEW\r\n");
-    out.write(line, static_cast<std::size_t>(end - line));
+    end = append_line(end, subject, subject.length);
+    return append_text(end, "\tNEW\r\n");
 }
 
 }
@@ -38,6 +42,7 @@ void write_caller(Output& out, std::string_view name, std::int16_t caller,
 int export_log(int log_fd, Output& out, Output& diagnostics)
 {
     LogReader log(log_fd);
+    LineBatch batch(out);
     Line from, date, subject, details[4];
     std::uint64_t marker_line;
 
@@ -59,9 +64,9 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
         log.skip_line();
         for (Line& detail : details)
             log.read_line(detail);
-        write_caller(out, before_last_blank(from.view()), caller,
-                     before_last_blank(date.view()), details, subject.view());
+        batch.add(format_caller(batch.next(), from, caller, date, details, subject));
     }
+    batch.flush();
 
     if (log.error() != 0) {
         report_log_error(diagnostics, ncexport_name, "read", log.error());

@@ -3,6 +3,10 @@
 #include "diagnostics.h"
 #include "line_format.h"
 
+#include <algorithm>
+
+static_assert(list_line_room <= LineBatch::line_room);
+
 std::size_t format_list_line(char* line, std::int16_t caller, const Line (&details)[4])
 {
     char* end = line;
@@ -11,27 +15,23 @@ std::size_t format_list_line(char* line, std::int16_t caller, const Line (&detai
     *end++ = ' ';
 
     // Cutting every detail line longer than width, for width = 79, 78 and
-    // on, until the line fits, depends only on the lengths; so the lengths
-    // are fitted first and the line is put together once.
-    std::size_t lengths[4];
-    std::size_t total = static_cast<std::size_t>(end - line) + 3;
-    for (std::size_t i = 0; i < 4; ++i) {
-        lengths[i] = details[i].length;
-        total += lengths[i];
-    }
-    for (std::size_t width = line_limit; total > list_line_limit && width > 0; --width) {
-        for (std::size_t& length : lengths) {
-            if (length > width) {
-                total -= length - width;
-                length = width;
-            }
-        }
+    // on, until the line fits, ends at the largest width at which it fits.
+    // That width is found directly, bit by bit; a line that fits uncut
+    // comes out with a width beyond its longest detail line.
+    std::size_t room = list_line_limit - static_cast<std::size_t>(end - line) - 3;
+    std::size_t width = 0;
+    for (std::size_t step = 64; step > 0; step /= 2) {
+        std::size_t total = 0;
+        for (const Line& detail : details)
+            total += std::min(detail.length, width + step);
+        if (total <= room)
+            width += step;
     }
 
     for (std::size_t i = 0; i < 4; ++i) {
         if (i > 0)
             *end++ = '/';
-        end = append_text(end, details[i].view().substr(0, lengths[i]));
+        end = append_line(end, details[i], std::min(details[i].length, width));
     }
     *end++ = '\r';
     *end++ = '\n';
@@ -41,9 +41,9 @@ std::size_t format_list_line(char* line, std::int16_t caller, const Line (&detai
 int list_log(int log_fd, Output& out, Output& diagnostics)
 {
     LogReader log(log_fd);
+    LineBatch batch(out);
     Line from, details[4];
     std::uint64_t marker_line;
-    char line[list_line_room];
 
     while (out.error() == 0 && next_record(log, marker_line)) {
         log.read_line(from);
@@ -58,8 +58,10 @@ int list_log(int log_fd, Output& out, Output& diagnostics)
             report_left_out(diagnostics, nclist_name, marker_line);
             continue;
         }
-        out.write(line, format_list_line(line, caller, details));
+        char* line = batch.next();
+        batch.add(line + format_list_line(line, caller, details));
     }
+    batch.flush();
 
     if (log.error() != 0) {
         report_log_error(diagnostics, nclist_name, "read", log.error());
