@@ -1,6 +1,7 @@
 #include "fatal_error.h"
 #include "output.h"
 #include "report.h"
+#include "usage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,10 +13,28 @@ ReportState state;
 TextInput input;
 Output out(STDOUT_FILENO);
 
+constexpr char usage[] =
+    "usage: TALVORK [/2]\n"
+    "       TALVORK --help | --version\n"
+    "\n"
+    "Prints the statistics report of the members' questionnaire answers to\n"
+    "standard output.  Reads MEMBERS and the part files MULTIPLE.1 to\n"
+    "MULTIPLE.5 from the current directory, names matched regardless of\n"
+    "case; changes no file.\n"
+    "\n"
+    "  /2   anywhere on the command line, even inside other text: counts the\n"
+    "       members in two groups by the letters on the second line of MENUS.\n"
+    "\n"
+    "Exit status: 0 after a complete report; 1 after the error report that\n"
+    "ends a failed run (written to standard output) or when standard output\n"
+    "cannot be written.\n";
+
 }
 
 int main(int argc, char* argv[])
 {
+    if (auto status = answer_usage_request(argc, argv, "TALVORK", usage))
+        return *status;
     state.two_groups = has_two_group_switch(argc, argv);
     auto failure = run_report(state, input, out);
     if (failure)

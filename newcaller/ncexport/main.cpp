@@ -28,6 +28,7 @@ int main(int argc, char* argv[])
 {
     if (auto status = answer_usage_request(argc, argv, ncexport_name, usage))
         return *status;
+
     Output out(STDOUT_FILENO);
     Output diagnostics(STDERR_FILENO);
     int status;

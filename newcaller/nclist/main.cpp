@@ -29,6 +29,7 @@ int main(int argc, char* argv[])
 {
     if (auto status = answer_usage_request(argc, argv, nclist_name, usage))
         return *status;
+
     Output out(STDOUT_FILENO);
     Output diagnostics(STDERR_FILENO);
     int status;
