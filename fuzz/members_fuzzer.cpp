@@ -1,0 +1,165 @@
+// Member records and MENUS through TALVORK's reading, counting and printing.
+//
+// Input: byte 0 chooses the mode (bit 0 set: two groups) and a part (the
+// other bits), byte 1 is the length of MENUS, which follows; the rest is
+// MEMBERS.  The tally is then printed through a questionnaire that asks
+// every slot of the part, so that each of its cells reaches the columns.  The tally and the group letters
+// are checked against a plain reading of the same bytes.
+
+#include "fuzz_input.h"
+
+#include "fatal_error.h"
+#include "member_tally.h"
+#include "output.h"
+#include "part_printer.h"
+#include "report.h"
+#include "report_state.h"
+#include "text_input.h"
+
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <vector>
+
+namespace {
+
+ReportState state;
+TextInput input;
+Output* out;
+
+// Every slot as a single question with all 25 answers; then a question
+// beyond the last slot whose header leads back to slot 1, and the part once
+// more as one question of 30 slots, which folds the whole part.
+std::string every_slot_questionnaire()
+{
+    std::string text;
+    for (int block = 0; block < 32; ++block) {
+        text += block < 30 ? "1\r\nQuestion\r\n" : block == 30 ? "-30\r\nNo slot\r\n" : "30A\r\nAll slots\r\n";
+        for (char letter = 'A'; letter <= 'Y'; ++letter)
+            text += std::string("   ") + letter + ". Answer\r\n";
+        text += "&X\r\n";
+    }
+    return text;
+}
+
+// The file's lines as the service wrote them: CR LF ends a line, 1Ah ends
+// the file, and a line end at the very end adds no empty line.
+std::vector<std::string_view> plain_lines(std::string_view file)
+{
+    file = file.substr(0, file.find('\x1a'));
+    std::vector<std::string_view> lines;
+    while (!file.empty()) {
+        std::size_t end = file.find("\r\n");
+        lines.push_back(file.substr(0, end));
+        file = end == std::string_view::npos ? std::string_view() : file.substr(end + 2);
+    }
+    return lines;
+}
+
+struct PlainMenus {
+    bool enough_lines;
+    char letter1;
+    char letter2;
+};
+
+// Each line overwrites the start of an 80-character field that begins as
+// zero bytes; an empty line puts a blank first.
+PlainMenus plain_group_letters(std::string_view menus)
+{
+    std::vector<std::string_view> lines = plain_lines(menus);
+    if (lines.size() < 2)
+        return {false, 0, 0};
+    char field[80] = {};
+    for (std::size_t line = 0; line < 2; ++line) {
+        std::string_view text = lines[line].substr(0, sizeof field);
+        std::memcpy(field, text.data(), text.size());
+        if (text.empty())
+            field[0] = ' ';
+    }
+    return {true, field[0], field[1]};
+}
+
+void check_tally_against_plain_reading(std::string_view members, std::uint64_t active)
+{
+    static AnswerTally plain;
+    plain.clear();
+    std::uint64_t plain_active = 0;
+    for (std::string_view line : plain_lines(members)) {
+        std::string record(line.substr(0, 254));
+        record.resize(254, ' ');
+        if (record[54] != 'T')
+            continue;
+        ++plain_active;
+        int group = state.two_groups && record[52] != state.group_letter1 ? 2 : 1;
+        for (int part = 1; part <= part_count; ++part) {
+            for (int slot = 1; slot <= slot_count; ++slot) {
+                char answer = record[static_cast<std::size_t>(104 + 30 * (part - 1) + slot - 1)];
+                if (answer >= 'A' && answer <= 'Y') {
+                    plain.add(group, part, slot, answer - 'A' + 1, 1);
+                    plain.add(group, part, slot, respondents_cell, 1);
+                }
+            }
+        }
+    }
+    require(active == plain_active);
+    // One comparison of the whole tables: cell by cell through count() would
+    // cost more than all the rest of a run.
+    require(std::memcmp(&state.tally, &plain, sizeof plain) == 0);
+}
+
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static Output sink(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    out = &sink;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    static const std::string questionnaire = every_slot_questionnaire();
+    std::size_t menus_length = std::min<std::size_t>(data[1], size - 2);
+    static std::string menus_file, members_file;
+    std::string_view menus = expand_input(data + 2, menus_length, menus_file);
+    std::string_view members = expand_input(data + 2 + menus_length, size - 2 - menus_length, members_file);
+
+    state = ReportState{};
+    state.two_groups = (data[0] & 1) != 0;
+    int part = data[0] / 2 % part_count + 1;
+    if (state.two_groups) {
+        input.attach(memory_file_with(menus));
+        auto failure = read_group_letters(state, input);
+        input.close();
+        PlainMenus plain = plain_group_letters(menus);
+        require(failure.has_value() == !plain.enough_lines);
+        if (failure) {
+            write_fatal_error(*out, *failure);
+            out->flush();
+            return 0;
+        }
+        require(state.group_letter1 == plain.letter1 && state.group_letter2 == plain.letter2);
+    }
+
+    state.tally.clear();
+    input.attach(memory_file_with(members));
+    std::uint64_t active = tally_members(input, state.two_groups, state.group_letter1, state.tally);
+    require(input.error() == 0);
+    input.close();
+    check_tally_against_plain_reading(members, active);
+
+    std::tm now{};
+    now.tm_year = 93;
+    now.tm_mon = 2;
+    now.tm_mday = 15;
+    write_heading(*out, now, active);
+    input.attach(memory_file_with(questionnaire));
+    auto failure = print_part_file(state, input, *out, part);
+    input.close();
+    if (failure)
+        write_fatal_error(*out, *failure);
+    out->flush();
+    return 0;
+}
