@@ -302,4 +302,32 @@ TEST(Talvork, WriteFailureIsNotSuccess)
     EXPECT_EQ(result.errors, "TALVORK: write error: No space left on device\n");
 }
 
+TEST(Talvork, SlotsOutsideThePartReadAsZero)
+{
+    FixtureDirectory directory;
+    std::string answers(30, 'A');
+    answers[29] = 'B';
+    directory.write("MEMBERS", crlf_lines({member_record('M', 'T', {{1, answers}})}));
+    directory.write("MULTIPLE.1", crlf_lines({
+        "29", "&X",                          // slots 1 to 29
+        "5", "   A. Slot 30", "   B. Slot 30", "&X",  // folds slot 30 with four that do not exist
+        "1", "   A. Slot 35", "&X",
+        "-40", "   A. Slot 36", "&X",        // back to slot -4
+        "-3", "   A. Slot -4", "&X",
+        "32767", "   A. Slot -7", "&X",
+        "1", "   A. Far beyond", "&X",
+    }));
+    ProgramResult result = talvork(directory);
+    expect_report(result, crlf_lines({
+        "1 active callers", "", "", "*** MULTIPLE.1 ***", "", "",
+        "   0   0%   A. Slot 30", "   1 100%   B. Slot 30", "",
+        "   0    %   A. Slot 35", "",
+        "   0    %   A. Slot 36", "",
+        "   0    %   A. Slot -4", "",
+        "   0    %   A. Slot -7", "",
+        "   0    %   A. Far beyond", "",
+    }));
+    EXPECT_EQ(result.status, 0);
+}
+
 }
