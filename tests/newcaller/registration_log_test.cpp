@@ -32,6 +32,22 @@ std::vector<std::string> read_all(std::string_view bytes, std::string_view prefi
     return lines;
 }
 
+// The same after a first line.  That first read fills the buffer, so the
+// lines after it take the reader's path for lines already in the buffer.
+std::vector<std::string> read_all_after_first_line(std::string_view bytes, std::string_view prefix = "")
+{
+    OpenLog file("first\n" + std::string(bytes));
+    auto log = std::make_unique<LogReader>(file.fd());
+    std::vector<std::string> lines;
+    Line line;
+    log->read_line(line);
+    EXPECT_EQ(line.view(), "first");
+    log->skip_prefix(prefix);
+    while (log->read_line(line))
+        lines.emplace_back(line.view());
+    return lines;
+}
+
 struct ReadCase {
     const char* name;
     std::string bytes;
@@ -43,6 +59,7 @@ class LineReader : public testing::TestWithParam<ReadCase> { };
 TEST_P(LineReader, ReadsEachLogLineAsOneLine)
 {
     EXPECT_EQ(read_all(GetParam().bytes), GetParam().lines);
+    EXPECT_EQ(read_all_after_first_line(GetParam().bytes), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineReader, testing::Values(
@@ -70,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineReader, testing::Values(
     ReadCase{"EndOfFileByteAfterCarriageReturn", "one\r\x1A", {"one\r"}},
     ReadCase{"NulEndsTheTextOfItsLine", std::string("ab\0cd\r\nef\r\n", 11), {"ab", "ef"}},
     ReadCase{"NulFirst", std::string("\0x\r\n", 4), {""}},
+    ReadCase{"NulBeforeLongLines", std::string("ab\0cd\r\n", 7) + repeated(100, 'e') + "\n" + repeated(100, 'f'),
+             {"ab", repeated(79, 'e'), repeated(79, 'f')}},
     ReadCase{"EmptyLog", "", {}},
     ReadCase{"LineFeedAtBlockEnd", repeated(block - 2, 'a') + "\r\nnext\r\n", {repeated(79, 'a'), "next"}},
     ReadCase{"LineEndAcrossBlocksInLongLine", repeated(block - 1, 'a') + "\r\nnext\r\n",
@@ -137,10 +156,15 @@ class PrefixSkipping : public testing::TestWithParam<PrefixCase> { };
 TEST_P(PrefixSkipping, LeavesTheRestOfTheLine)
 {
     EXPECT_EQ(read_all(GetParam().bytes, GetParam().prefix), GetParam().lines);
+    EXPECT_EQ(read_all_after_first_line(GetParam().bytes, GetParam().prefix), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefixSkipping, testing::Values(
     PrefixCase{"Matches", "From: ", "From: JANE DOE 1234\r\nnext\r\n", {"JANE DOE 1234", "next"}},
+    PrefixCase{"MatchesBeforeLongLine", "Subject: New Caller/",
+               "Subject: New Caller/  X\r\n" + repeated(100, 'n'), {"  X", repeated(79, 'n')}},
+    PrefixCase{"BlankSkipsARunBeforeLongLine", "From: ",
+               "From: \t JANE\r\n" + repeated(100, 'n'), {"JANE", repeated(79, 'n')}},
     PrefixCase{"BlankSkipsARun", "From: ", "From:   JANE\r\n", {"JANE"}},
     PrefixCase{"BlankSkipsNone", "From: ", "From:JANE\r\n", {"JANE"}},
     PrefixCase{"BlankSkipsWhiteSpace", "From: ", "From:\t\v\f\r JANE\r\n", {"JANE"}},
