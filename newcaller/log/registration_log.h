@@ -78,7 +78,7 @@ public:
         if (end_ - begin_ > prefix.size()
             && std::memcmp(buffer_ + begin_, prefix.data(), prefix.size()) == 0) {
             begin_ += prefix.size();
-            if (prefix.back() == ' ')
+            if (prefix.ends_with(' '))
                 skip_white_space();
         } else {
             match_prefix(prefix);
