@@ -1,0 +1,144 @@
+#include "fixture_directory.h"
+#include "program_run.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Program {
+    const char* name;
+    const char* path;
+    // What the usage text must tell: what the program reads and does, its
+    // switch, its exit statuses.
+    std::vector<std::string> usage_mentions;
+};
+
+const Program programs[] = {
+    {"TALVORK", TALVORK_PATH,
+     {"usage: TALVORK [/2]\n", "--help | --version", "MEMBERS", "MULTIPLE.1 to", "MULTIPLE.5",
+      "MENUS", "  /2 ", "standard output", "Exit status: 0", "1 after the error report"}},
+    {"ncexport", NCEXPORT_PATH,
+     {"usage: ncexport\n", "--help | --version", "realname", "tab-separated", "standard output",
+      "Exit status: 0", "1 when it cannot be opened"}},
+    {"nclist", NCLIST_PATH,
+     {"usage: nclist\n", "--help | --version", "realname", "at most 79 characters",
+      "Exit status: 0", "1 when it cannot be opened"}},
+};
+
+std::string program_name(const testing::TestParamInfo<Program>& test)
+{
+    return test.param.name;
+}
+
+class Usage : public testing::TestWithParam<Program> { };
+
+// The directory is empty: answering --help or --version must not need the
+// program's files.
+TEST_P(Usage, HelpTellsWhatTheProgramReadsWritesAndReturns)
+{
+    FixtureDirectory directory;
+    ProgramResult result = run_program(GetParam().path, {"--help"}, directory.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_TRUE(result.output.starts_with("usage: ")) << result.output;
+    for (const std::string& mention : GetParam().usage_mentions)
+        EXPECT_NE(result.output.find(mention), std::string::npos) << mention;
+
+    // Plain lines for a terminal: LF ends, none wider than 79 characters.
+    ASSERT_TRUE(result.output.ends_with("\n"));
+    EXPECT_EQ(result.output.find('\r'), std::string::npos);
+    std::size_t start = 0;
+    for (std::size_t end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 79u) << result.output.substr(start, end - start);
+}
+
+TEST_P(Usage, VersionIsTheNameAndTheProjectVersion)
+{
+    FixtureDirectory directory;
+    ProgramResult result = run_program(GetParam().path, {"--version"}, directory.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, std::string(GetParam().name) + " " + PROJECT_VERSION + "\n");
+}
+
+TEST_P(Usage, FullDiskIsAFailure)
+{
+    FixtureDirectory directory;
+    for (const char* request : {"--help", "--version"}) {
+        ProgramResult result = run_program(GetParam().path, {request}, directory.path(), "/dev/full");
+        EXPECT_EQ(result.status, 1) << request;
+        EXPECT_EQ(result.errors, std::string(GetParam().name) + ": write error: No space left on device\n")
+            << request;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Usage, testing::ValuesIn(programs), program_name);
+
+// A command line that is not exactly "--help" or "--version" keeps its
+// ordinary meaning.  The directory holds a log and no report files, so a
+// report run ends in the error report for MEMBERS, or for MENUS when "/2"
+// is seen.
+struct NearMiss {
+    const char* name;
+    const char* path;
+    std::vector<std::string> arguments;
+    std::string output;
+    std::string errors = {};
+    int status = 0;
+};
+
+const std::string log_text =
+    "9\r\n"
+    "From: ADA LOOM 31\r\n"
+    "To: SYSOP\r\n"
+    "Date: 05/06/94 10:00\r\n"
+    "Subject: New Caller/FROM A FLYER\r\n"
+    "----\r\n"
+    "Ada Loom\r\n"
+    "3 Mill Row\r\n"
+    "2400 baud\r\n"
+    "Weaving\r\n";
+const std::string exported = "ADA LOOM\t31\t05/06/94\tAda Loom\t3 Mill Row\t2400 baud\tWeaving\tFROM A FLYER\tNEW\r\n";
+const std::string listed = "#31 Ada Loom/3 Mill Row/2400 baud/Weaving\r\n";
+const std::string members_missing =
+    "\r\n"
+    "? Error: File not found error in file MEMBERS\r\n"
+    "  Error Code 1032, Status  0002\r\n"
+    "  TALVORK: MEMBERS: No such file or directory\r\n";
+const std::string menus_missing =
+    "\r\n"
+    "? Error: File not found error in file MENUS\r\n"
+    "  Error Code 1032, Status  0002\r\n"
+    "  TALVORK: MENUS: No such file or directory\r\n";
+
+class NearMisses : public testing::TestWithParam<NearMiss> { };
+
+TEST_P(NearMisses, KeepTheirMeaning)
+{
+    FixtureDirectory directory;
+    directory.write("realname", log_text);
+    ProgramResult result = run_program(GetParam().path, GetParam().arguments, directory.path());
+    EXPECT_EQ(result.output, GetParam().output);
+    EXPECT_EQ(result.errors, GetParam().errors);
+    EXPECT_EQ(result.status, GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NearMisses, testing::Values(
+    NearMiss{"talvork_help_and_more", TALVORK_PATH, {"--help", "extra"}, members_missing, "", 1},
+    NearMiss{"talvork_version_and_switch", TALVORK_PATH, {"--version", "/2"}, menus_missing, "", 1},
+    NearMiss{"talvork_switch_and_help", TALVORK_PATH, {"/2", "--help"}, menus_missing, "", 1},
+    NearMiss{"talvork_switch_inside_help", TALVORK_PATH, {"--help/2"}, menus_missing, "", 1},
+    NearMiss{"talvork_upper_case_help", TALVORK_PATH, {"--HELP"}, members_missing, "", 1},
+    NearMiss{"talvork_short_help", TALVORK_PATH, {"-h"}, members_missing, "", 1},
+    NearMiss{"talvork_empty_then_version", TALVORK_PATH, {"", "--version"}, members_missing, "", 1},
+    NearMiss{"ncexport_helpx", NCEXPORT_PATH, {"--helpx"}, exported},
+    NearMiss{"ncexport_help_and_version", NCEXPORT_PATH, {"--help", "--version"}, exported},
+    NearMiss{"ncexport_single_dash", NCEXPORT_PATH, {"-version"}, exported},
+    NearMiss{"nclist_help_and_more", NCLIST_PATH, {"--help", "x"}, listed},
+    NearMiss{"nclist_versions", NCLIST_PATH, {"--versions"}, listed},
+    NearMiss{"nclist_help_with_blank", NCLIST_PATH, {"--help "}, listed}),
+    [](const testing::TestParamInfo<NearMiss>& test) { return std::string(test.param.name); });
+
+}
