@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NcexportRun, testing::Values(
                 crlf_lines({"9", "From: ", "JOE 5", "Date: 01/02/93 10:00", "Subject: New Caller/X"}),
                 "", left_out(1)},
     ProgramCase{"MarkerAtTheEnd", jane + "9", jane_line, left_out(11)},
+    ProgramCase{"NothingReadAfterTheLastLine", jane + "99\r\n", jane_line},
+    ProgramCase{"LastLineKeepsItsLastCharacter", jane + "99", jane_line},
     ProgramCase{"LaterLinesOfLeftOutRecordAreScanned",
                 crlf_lines({"intro", "9", "From: GUEST"}) + jane + jane,
                 jane_line + jane_line, left_out(2)},

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NclistRun, testing::Values(
     ProgramCase{"LeftOutRecordIsSkippedWhole",
                 crlf_lines({"9", "From: GUEST", "9", "9", "9", "9", "9", "9", "9", "9"}) + jane,
                 jane_line, left_out(1)},
+    ProgramCase{"NothingReadAfterTheLastLine", jane + "99\r\n", jane_line},
     ProgramCase{"RecordCutShort", jane + "9\r\nFrom: ANN LEE 77\r\nTo: SYSOP", jane_line + "#77 ///\r\n"},
     ProgramCase{"TabsAndSlashesInDetails", record("From: MO 8", "one\ttwo", "a/b", "", "c"),
                 "#8 one\ttwo/a/b//c\r\n"},
