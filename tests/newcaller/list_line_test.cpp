@@ -1,6 +1,6 @@
-#include "list_log.h"
-
 #include "case_name.h"
+#include "list_log.h"
+#include "log_file.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,6 @@ Line make_line(const std::string& text)
     line.length = std::min(text.size(), line_limit);
     text.copy(line.text, line.length);
     return line;
-}
-
-std::string repeated(std::size_t count, char character)
-{
-    return std::string(count, character);
 }
 
 struct ListCase {

@@ -12,6 +12,11 @@
 #include <string_view>
 #include <unistd.h>
 
+inline std::string repeated(std::size_t count, char character)
+{
+    return std::string(count, character);
+}
+
 // Joins lines into log text, each line ended with CR LF as the service
 // writes them.
 inline std::string crlf_lines(std::initializer_list<std::string_view> lines)

@@ -1,20 +1,14 @@
+#include "case_name.h"
 #include "export_log.h"
 #include "fixture_directory.h"
 #include "log_file.h"
 #include "program_cases.h"
-
-#include "case_name.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const std::string ncexport = NCEXPORT_PATH;
-
-std::string repeated(std::size_t count, char character)
-{
-    return std::string(count, character);
-}
 
 const std::string jane = crlf_lines({
     "9",

@@ -1,20 +1,14 @@
-#include "list_log.h"
+#include "case_name.h"
 #include "fixture_directory.h"
+#include "list_log.h"
 #include "log_file.h"
 #include "program_cases.h"
-
-#include "case_name.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const std::string nclist = NCLIST_PATH;
-
-std::string repeated(std::size_t count, char character)
-{
-    return std::string(count, character);
-}
 
 const std::string jane = crlf_lines({
     "9",

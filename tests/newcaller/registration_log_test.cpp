@@ -1,8 +1,7 @@
+#include "case_name.h"
 #include "fixture_directory.h"
 #include "log_file.h"
 #include "registration_log.h"
-
-#include "case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +12,6 @@
 namespace {
 
 constexpr std::size_t block = LogReader::block_size;
-
-std::string repeated(std::size_t count, char character)
-{
-    return std::string(count, character);
-}
 
 // Reads lines until the log is exhausted, the first one after prefix.
 std::vector<std::string> read_all(std::string_view bytes, std::string_view prefix = "")
