@@ -1,0 +1,235 @@
+#include "fault_support.h"
+
+#include <utility>
+
+namespace {
+
+// Every byte value but 1Ah, the end mark, five times over: one line with
+// NUL, lone CR and LF, tabs and every high byte, but no CR LF pair.  Its
+// position 54 holds '7', and positions 104 to 253 no letter A to Y.
+std::string garbage()
+{
+    std::string bytes;
+    for (int round = 0; round < 5; ++round)
+        for (int value = 0; value < 256; ++value)
+            if (value != 0x1A)
+                bytes += static_cast<char>(value);
+    return bytes;
+}
+
+std::string with_bytes(std::string text, const std::vector<std::pair<std::size_t, char>>& changes)
+{
+    for (const auto& [position, byte] : changes)
+        text[position] = byte;
+    return text;
+}
+
+const std::string questionnaire = crlf_lines({"1", "Do you like the board?", "   A. Yes", "   B. No", "&X"});
+const std::string two_members = crlf_lines({member('M', 'T', "A"), member('F', 'T', "B")});
+const std::string nul(1, '\0');
+
+// The report of MEMBERS and part 1 in single-group mode, after its first line.
+struct ReportCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string menus;
+    std::string members;
+    std::string part1;
+    std::vector<std::string> after_heading;
+};
+
+class BadReportInput : public testing::TestWithParam<ReportCase> { };
+
+TEST_P(BadReportInput, GivesTheDesignedReport)
+{
+    const ReportCase& c = GetParam();
+    FixtureDirectory directory;
+    if (!c.menus.empty())
+        directory.write("MENUS", c.menus);
+    directory.write("MEMBERS", c.members);
+    directory.write("MULTIPLE.1", c.part1);
+    TimedRun run = run_keeping_inputs(talvork_program, c.arguments, directory);
+    expect_report(run.result.output, crlf_lines(c.after_heading));
+    EXPECT_EQ(run.result.errors, "");
+    EXPECT_EQ(run.result.status, 0);
+    EXPECT_LT(run.seconds, 20.0);
+}
+
+std::vector<std::string> report(const std::string& active, const std::vector<std::string>& part1)
+{
+    std::vector<std::string> lines{active + " active callers", ""};
+    std::vector<std::string> part = section('1', part1);
+    lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+}
+
+std::vector<std::string> answers(const std::string& yes, const std::string& no)
+{
+    return {"Do you like the board?", yes + "   A. Yes", no + "   B. No", ""};
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, BadReportInput, testing::Values(
+    // NUL bytes are ordinary characters, a record of them is not active.
+    ReportCase{"NulBytes", {}, "",
+               crlf_lines({with_bytes(member('M', 'T', "A"), {{0, '\0'}, {5, '\0'}, {60, '\0'}, {105, '\0'}}),
+                           std::string(254, '\0'),
+                           with_bytes(std::string(254, '\0'), {{54, 'T'}, {104, 'B'}})}),
+               questionnaire, report("2", answers("   1  50%", "   1  50%"))},
+    // A lone CR or LF is data inside a record, at its start or just before
+    // its line end.
+    ReportCase{"LoneCarriageReturnsAndLineFeeds", {}, "",
+               crlf_lines({with_bytes(member('M', 'T', "A"), {{10, '\n'}, {20, '\r'}}),
+                           with_bytes(member('M', 'T', "B"), {{0, '\n'}}),
+                           with_bytes(member('M', 'T', "B"), {{253, '\r'}}), "\n\r"}),
+               questionnaire, report("3", answers("   1  33%", "   2  67%"))},
+    // The record holding 1Ah ends before its status; nothing after it counts.
+    ReportCase{"EndOfFileByteInTheMiddle", {}, "",
+               crlf_lines({member('M', 'T', "A"), with_bytes(member('F', 'T', "B"), {{30, '\x1a'}}),
+                           member('M', 'T', "B")}),
+               questionnaire, report("1", answers("   1 100%", "   0   0%"))},
+    ReportCase{"BinaryGarbage", {}, "",
+               crlf_lines({garbage(), member('M', 'T', "A"), with_bytes(garbage(), {{54, 'T'}})}),
+               questionnaire, report("2", answers("   1 100%", "   0   0%"))},
+    // Only the first 254 characters make the record: the letters after them
+    // are not answers.
+    ReportCase{"LinesOfOneHundredThousandCharacters", {}, "",
+               crlf_lines({member('M', 'T', "A") + std::string(100000 - 254, 'Y'),
+                           with_bytes(std::string(100000, 'B'), {{54, 'T'}})}),
+               questionnaire, report("2", answers("   1  50%", "   1  50%"))}),
+    [](const testing::TestParamInfo<ReportCase>& test) { return test.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(PartFile, BadReportInput, testing::Values(
+    ReportCase{"NulBytes", {}, "", two_members,
+               crlf_lines({"1", "Q" + nul + "uestion", "   A. Yes" + nul, "   B." + nul + "No", nul + "&X",
+                           "   B. No", "&X"}),
+               report("2", {"Q" + nul + "uestion", "   1  50%   A. Yes" + nul, "   B." + nul + "No", nul + "&X",
+                            "   1  50%   B. No", ""})},
+    ReportCase{"LoneCarriageReturnsAndLineFeeds", {}, "", two_members,
+               crlf_lines({"1", "A line\nwith a line feed", "   A. Yes", "\n   B. No", "   B. No\r", "&X"}),
+               report("2", {"A line\nwith a line feed", "   1  50%   A. Yes", "\n   B. No", "   1  50%   B. No\r", ""})},
+    // 1Ah ends the file inside the block: the section ends there.
+    ReportCase{"EndOfFileByteInTheMiddle", {}, "", two_members,
+               crlf_lines({"1", "   A. Yes", "Before\x1a" "After", "   B. No", "&X"}),
+               report("2", {"   1  50%   A. Yes", "Before"})},
+    ReportCase{"BinaryGarbage", {}, "", two_members, crlf_lines({"1", garbage(), "   A. Yes", "&X"}),
+               report("2", {garbage().substr(0, 80), "   1  50%   A. Yes", ""})},
+    ReportCase{"GarbageHeader", {}, "", two_members, crlf_lines({garbage(), "   A. Yes", "&X"}), report("2", {})},
+    // A line keeps its first 80 characters, an answer line of them its first 70.
+    ReportCase{"LinesOfOneHundredThousandCharacters", {}, "", two_members,
+               crlf_lines({"1", std::string(100000, '='), "   A. Yes", "   B. " + std::string(99994, 'b'), "&X"}),
+               report("2", {std::string(80, '='), "   1  50%   A. Yes", "   1  50%   B. " + std::string(64, 'b'), ""})}),
+    [](const testing::TestParamInfo<ReportCase>& test) { return test.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Menus, BadReportInput, testing::Values(
+    // A lone LF stays inside the first line; NUL is the second group letter.
+    ReportCase{"LoneLineFeedAndNulByte", {"/2"}, "GROUPS\nXX\r\nM" + nul + "\r\n", two_members, questionnaire,
+               report("2", {"Do you like the board?", "   1M/100%   0" + nul + "/ 0%    A. Yes",
+                            "   0M/ 0%    1" + nul + "/100%   B. No", ""})}),
+    [](const testing::TestParamInfo<ReportCase>& test) { return test.param.name; });
+
+TEST(BadReportInput, MenusEndedByItsEndMarkAfterOneLine)
+{
+    FixtureDirectory directory;
+    directory.write("MENUS", "GR\x1aOUPS\r\nMF\r\n");
+    directory.write("MEMBERS", two_members);
+    TimedRun run = run_keeping_inputs(talvork_program, {"/2"}, directory);
+    EXPECT_EQ(run.result.output, crlf_lines({"", "? Error: Operation error in file MENUS", "  Error Code 1103",
+                                             "  TALVORK: MENUS"}));
+    EXPECT_EQ(run.result.status, 1);
+}
+
+// The same log through both log tools.
+struct LogCase {
+    const char* name;
+    std::string log;
+    std::string export_output;
+    std::string list_output;
+    int left_out_line;  // the marker line of a record left out, or 0
+};
+
+class BadLog : public testing::TestWithParam<LogCase> { };
+
+std::string left_out(const std::string& program, int line)
+{
+    return line == 0 ? "" : program + ": realname:" + std::to_string(line) + ": record without a caller number left out\n";
+}
+
+TEST_P(BadLog, NcexportWritesTheDesignedLines)
+{
+    const LogCase& c = GetParam();
+    FixtureDirectory directory;
+    directory.write("realname", c.log);
+    TimedRun run = run_keeping_inputs(ncexport_program, {}, directory);
+    EXPECT_EQ(run.result.output, c.export_output);
+    EXPECT_EQ(run.result.errors, left_out("ncexport", c.left_out_line));
+    EXPECT_EQ(run.result.status, 0);
+    EXPECT_LT(run.seconds, 20.0);
+}
+
+TEST_P(BadLog, NclistWritesTheDesignedLines)
+{
+    const LogCase& c = GetParam();
+    FixtureDirectory directory;
+    directory.write("realname", c.log);
+    TimedRun run = run_keeping_inputs(nclist_program, {}, directory);
+    EXPECT_EQ(run.result.output, c.list_output);
+    EXPECT_EQ(run.result.errors, left_out("nclist", c.left_out_line));
+    EXPECT_EQ(run.result.status, 0);
+    EXPECT_LT(run.seconds, 20.0);
+}
+
+std::vector<std::string> jane_lines(const std::string& from = "From: JANE DOE 1234",
+                                    const std::string& subject = "Subject: New Caller/FIRST CALL",
+                                    const std::vector<std::string>& details = {"first detail", "second detail",
+                                                                               "third detail", "fourth detail"})
+{
+    std::vector<std::string> lines{"9", from, "To: SYSOP", "Date: 03/15/93 14:05", subject, "-----"};
+    lines.insert(lines.end(), details.begin(), details.end());
+    return lines;
+}
+
+const std::string jane = crlf_lines(jane_lines());
+const std::string jane_export =
+    "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond detail\tthird detail\tfourth detail\tFIRST CALL\tNEW\r\n";
+const std::string jane_list = "#1234 first detail/second detail/third detail/fourth detail\r\n";
+
+std::string line_feed_lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadLog, testing::Values(
+    // A NUL ends the text of its line: the first From line has no caller
+    // number left, the second detail line is cut.
+    LogCase{"NulBytes",
+            crlf_lines(jane_lines("From: JANE" + nul + "DOE 1234"))
+                + crlf_lines(jane_lines("From: JANE DOE 1234", "Subject: New Caller/FIRST CALL",
+                                        {"first detail", "second" + nul + " hidden", "third detail", "fourth detail"})),
+            "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond\tthird detail\tfourth detail\tFIRST CALL\tNEW\r\n",
+            "#1234 first detail/second/third detail/fourth detail\r\n", 1},
+    // Only the CR directly before the LF belongs to the line end.
+    LogCase{"LoneCarriageReturns",
+            crlf_lines(jane_lines("From: JANE DOE 1234", "Subject: New Caller/FIRST\rCALL",
+                                  {"first\rdetail", "second\r", "third detail", "fourth detail"})),
+            "JANE DOE\t1234\t03/15/93\tfirst\rdetail\tsecond\r\tthird detail\tfourth detail\tFIRST\rCALL\tNEW\r\n",
+            "#1234 first\rdetail/second\r/third detail/fourth detail\r\n", 0},
+    LogCase{"LoneLineFeeds", line_feed_lines(jane_lines()) + jane, jane_export + jane_export, jane_list + jane_list, 0},
+    // The log ends at 1Ah: the From line before it has no caller number, and
+    // the record after it is never read.
+    LogCase{"EndOfFileByteInTheMiddle", jane + "9\r\nFrom: BO\x1a" "B 5\r\n" + jane, jane_export, jane_list, 11},
+    LogCase{"BinaryGarbage", garbage() + "\r\n" + jane + garbage(), jane_export, jane_list, 0},
+    // A line keeps its first 79 characters; nclist then shortens the long
+    // detail line alone until the line fits.
+    LogCase{"LinesOfOneHundredThousandCharacters",
+            std::string(100000, 'x') + "\r\n"
+                + crlf_lines(jane_lines("From: JANE DOE 1234", "Subject: New Caller/FIRST CALL",
+                                        {"first detail", "second detail", std::string(100000, 'd'), "fourth detail"})),
+            "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond detail\t" + std::string(79, 'd')
+                + "\tfourth detail\tFIRST CALL\tNEW\r\n",
+            "#1234 first detail/second detail/" + std::string(32, 'd') + "/fourth detail\r\n", 0}),
+    [](const testing::TestParamInfo<LogCase>& test) { return test.param.name; });
+
+}

@@ -1,0 +1,179 @@
+// Runs on files of 100 MB: lines far longer than any buffer, and the peak
+// memory of each program, which must not grow with its input.
+
+#include "fault_support.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t hundred_megabytes = 100 << 20;
+
+// Writes head, then pattern over and over up to size bytes in all.
+void write_large(const FixtureDirectory& directory, const std::string& name, const std::string& head,
+                 const std::string& pattern, std::size_t size)
+{
+    std::string block;
+    while (block.size() < (1 << 20))
+        block += pattern;
+    std::ofstream file(directory.path() / name, std::ios::binary | std::ios::trunc);
+    file.write(head.data(), static_cast<std::streamsize>(head.size()));
+    for (std::size_t written = head.size(); written < size;) {
+        std::size_t count = std::min(block.size(), size - written);
+        file.write(block.data(), static_cast<std::streamsize>(count));
+        written += count;
+    }
+    if (!file)
+        throw std::runtime_error("cannot write " + name);
+}
+
+const std::string questionnaire = crlf_lines({"1", "Do you like the board?", "   A. Yes", "   B. No", "&X"});
+const std::string two_members = crlf_lines({member('M', 'T', "A"), member('F', 'T', "B")});
+const std::string jane = crlf_lines({"9", "From: JANE DOE 1234", "To: SYSOP", "Date: 03/15/93 14:05",
+                                     "Subject: New Caller/FIRST CALL", "-----", "first detail", "second detail",
+                                     "third detail", "fourth detail"});
+const std::string jane_export =
+    "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond detail\tthird detail\tfourth detail\tFIRST CALL\tNEW\r\n";
+const std::string jane_list = "#1234 first detail/second detail/third detail/fourth detail\r\n";
+
+// Generous enough for a sanitizer build on a small machine, and far below
+// what a program that hangs would take.
+constexpr double time_limit = 120.0;
+
+TEST(HundredMegabytesWithoutLineEnd, MembersHoldOneRecord)
+{
+    FixtureDirectory directory;
+    write_large(directory, "MEMBERS", member('M', 'T', "A"), "x", hundred_megabytes);
+    directory.write("MULTIPLE.1", questionnaire);
+    TimedRun run = run_keeping_inputs(talvork_program, {}, directory);
+    expect_report(run.result.output, crlf_lines({"1 active callers", "", "", "*** MULTIPLE.1 ***", "",
+                                                 "Do you like the board?", "   1 100%   A. Yes", "   0   0%   B. No", ""}));
+    EXPECT_EQ(run.result.status, 0);
+    EXPECT_LT(run.seconds, time_limit);
+}
+
+// The one line is a header of blanks, the number 0, and nothing follows it.
+TEST(HundredMegabytesWithoutLineEnd, PartFileHoldsOneHeader)
+{
+    FixtureDirectory directory;
+    directory.write("MEMBERS", two_members);
+    write_large(directory, "MULTIPLE.1", "", " ", hundred_megabytes);
+    TimedRun run = run_keeping_inputs(talvork_program, {}, directory);
+    expect_report(run.result.output, crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", ""}));
+    EXPECT_EQ(run.result.status, 0);
+    EXPECT_LT(run.seconds, time_limit);
+}
+
+// The last line is a marker of 100 MB; the record after it is cut short by
+// the end of the log, so it has no caller number.
+TEST(HundredMegabytesWithoutLineEnd, LogEndsInAMarker)
+{
+    FixtureDirectory directory;
+    write_large(directory, "realname", jane + "9", " ", hundred_megabytes);
+    TimedRun exported = run_keeping_inputs(ncexport_program, {}, directory);
+    EXPECT_EQ(exported.result.output, jane_export);
+    EXPECT_EQ(exported.result.errors, "ncexport: realname:11: record without a caller number left out\n");
+    EXPECT_EQ(exported.result.status, 0);
+    EXPECT_LT(exported.seconds, time_limit);
+    TimedRun listed = run_keeping_inputs(nclist_program, {}, directory);
+    EXPECT_EQ(listed.result.output, jane_list);
+    EXPECT_EQ(listed.result.errors, "nclist: realname:11: record without a caller number left out\n");
+    EXPECT_EQ(listed.result.status, 0);
+    EXPECT_LT(listed.seconds, time_limit);
+}
+
+struct PeakRun {
+    int status;
+    long peak_kib;
+};
+
+// Runs program in directory with all three standard streams on /dev/null
+// and takes its peak resident memory from the kernel's account of it.
+PeakRun peak_memory_of(const std::string& program, const std::vector<std::string>& arguments,
+                       const FixtureDirectory& directory)
+{
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        int null_fd = open("/dev/null", O_RDWR);
+        if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(null_fd, 1) < 0 || dup2(null_fd, 2) < 0
+            || chdir(directory.path().c_str()) != 0)
+            _exit(127);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int wait_status = 0;
+    rusage usage{};
+    while (wait4(child, &wait_status, 0, &usage) < 0)
+        if (errno != EINTR)
+            throw std::runtime_error("wait4 failed");
+    return {WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, usage.ru_maxrss};
+}
+
+struct MemoryCase {
+    const char* name;
+    std::string program;
+    std::vector<std::string> arguments;
+    // Writes the program's input files with the large file of the given size.
+    void (*write_files)(const FixtureDirectory&, std::size_t);
+};
+
+class ConstantMemory : public testing::TestWithParam<MemoryCase> { };
+
+TEST_P(ConstantMemory, PeakOnOneHundredMegabytesIsWithinOneMebibyteOfTheTinyInput)
+{
+    const MemoryCase& c = GetParam();
+    FixtureDirectory tiny;
+    FixtureDirectory large;
+    c.write_files(tiny, 1000);
+    c.write_files(large, hundred_megabytes);
+    PeakRun on_tiny = peak_memory_of(c.program, c.arguments, tiny);
+    PeakRun on_large = peak_memory_of(c.program, c.arguments, large);
+    EXPECT_EQ(on_tiny.status, 0);
+    EXPECT_EQ(on_large.status, 0);
+    EXPECT_LE(on_large.peak_kib - on_tiny.peak_kib, 1024)
+        << "peak " << on_tiny.peak_kib << " KiB on a tiny input, " << on_large.peak_kib << " KiB on 100 MB";
+}
+
+void members_of_size(const FixtureDirectory& directory, std::size_t size)
+{
+    directory.write("MENUS", crlf_lines({"GROUPS", "MF"}));
+    std::string answers;
+    for (int i = 0; i < 150; ++i)
+        answers += static_cast<char>('A' + i % 26);
+    write_large(directory, "MEMBERS", "", crlf_lines({member('M', 'T', answers), member('F', 'T', answers)}), size);
+    directory.write("MULTIPLE.1", questionnaire);
+}
+
+void part_file_of_size(const FixtureDirectory& directory, std::size_t size)
+{
+    directory.write("MEMBERS", two_members);
+    write_large(directory, "MULTIPLE.1", "", crlf_lines({"1", "A question", "   A. Yes", "   B. No", "&X"}), size);
+}
+
+void log_of_size(const FixtureDirectory& directory, std::size_t size)
+{
+    write_large(directory, "realname", "", jane, size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ConstantMemory, testing::Values(
+    MemoryCase{"TalvorkMembers", talvork_program, {}, members_of_size},
+    MemoryCase{"TalvorkTwoGroupMembers", talvork_program, {"/2"}, members_of_size},
+    MemoryCase{"TalvorkPartFile", talvork_program, {}, part_file_of_size},
+    MemoryCase{"Ncexport", ncexport_program, {}, log_of_size},
+    MemoryCase{"Nclist", nclist_program, {}, log_of_size}),
+    [](const testing::TestParamInfo<MemoryCase>& test) { return test.param.name; });
+
+}
