@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,17 @@ inline void expect_report(const std::string& output, const std::string& after_fi
     EXPECT_EQ(output.substr(first_end + 2), after_first_line);
 }
 
+// The whole file in one read, which matters for files of 100 MB.
+inline std::string contents_of_file(const std::filesystem::path& path)
+{
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    std::ifstream file(path, std::ios::binary);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file)
+        throw std::runtime_error("cannot read " + path.string());
+    return bytes;
+}
+
 // Every regular file of a directory with its contents, to show that a run
 // left its input files exactly as they were.
 inline std::map<std::string, std::string> files_of(const FixtureDirectory& directory)
@@ -56,7 +69,7 @@ inline std::map<std::string, std::string> files_of(const FixtureDirectory& direc
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
         if (entry.is_regular_file())
-            files[entry.path().filename().string()] = directory.read(entry.path().filename().string());
+            files[entry.path().filename().string()] = contents_of_file(entry.path());
     return files;
 }
 
