@@ -1,11 +1,5 @@
-#include "diagnostics.h"
 #include "list_log.h"
-#include "output.h"
-#include "registration_log.h"
-#include "usage.h"
-
-#include <cerrno>
-#include <unistd.h>
+#include "log_tool.h"
 
 namespace {
 
@@ -21,31 +15,11 @@ constexpr char usage[] =
     "arguments are ignored.\n"
     "\n"
     "Exit status: 0 when the log was read; 1 when it cannot be opened or\n"
-    "standard output cannot be written.\n";
+    "read, or when standard output cannot be written.\n";
 
 }
 
 int main(int argc, char* argv[])
 {
-    if (auto status = answer_usage_request(argc, argv, nclist_name, usage))
-        return *status;
-
-    Output out(STDOUT_FILENO);
-    Output diagnostics(STDERR_FILENO);
-    int status;
-
-    int log_fd = open_log();
-    if (log_fd < 0) {
-        report_log_error(diagnostics, nclist_name, "open", errno);
-        status = 1;
-    } else {
-        status = list_log(log_fd, out, diagnostics);
-        close(log_fd);
-    }
-    if (int error = out.flush(); error != 0) {
-        report_write_error(diagnostics, nclist_name, error);
-        status = 1;
-    }
-    diagnostics.flush();
-    return status;
+    return run_log_tool(argc, argv, nclist_name, usage, list_log);
 }
