@@ -12,13 +12,13 @@
 // only at their 256 KiB buffers: lines across two reads and lines longer
 // than a buffer.  So the input may stand for a larger file with one escape:
 // the bytes FF, b, n stand for n * 2048 copies of b (n = 0 for one b, so
-// FF FF 00 is a plain FF).  What an input stands for is capped at three
-// buffers, which keeps the runs quick.  The text is kept in file, whose
-// room is used again from run to run.
+// FF FF 00 is a plain FF).  What an input stands for is capped a little
+// beyond one buffer: every run over a large file is a slow run.  The text
+// is kept in file, whose room is used again from run to run.
 inline std::string_view expand_input(const std::uint8_t* data, std::size_t size, std::string& file)
 {
     constexpr std::size_t run_unit = 2048;
-    constexpr std::size_t largest_file = 3 << 18;
+    constexpr std::size_t largest_file = 320 << 10;
     file.clear();
     for (std::size_t at = 0; at < size; ++at) {
         if (data[at] == 0xFF && at + 2 < size) {
@@ -65,6 +65,11 @@ inline std::string memory_file_contents(int fd)
         offset += got;
     }
 }
+
+// The plain readings that the targets check the programs against are no
+// part of what is fuzzed; without coverage hooks in their loops a run takes
+// a fraction of the time.
+#define NOT_FUZZED __attribute__((no_sanitize("coverage")))
 
 // A finding the sanitizers cannot see: the fuzzer stops and keeps the input.
 inline void require(bool condition)

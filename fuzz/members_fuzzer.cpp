@@ -44,7 +44,7 @@ std::string every_slot_questionnaire()
 
 // The file's lines as the service wrote them: CR LF ends a line, 1Ah ends
 // the file, and a line end at the very end adds no empty line.
-std::vector<std::string_view> plain_lines(std::string_view file)
+NOT_FUZZED std::vector<std::string_view> plain_lines(std::string_view file)
 {
     file = file.substr(0, file.find('\x1a'));
     std::vector<std::string_view> lines;
@@ -64,7 +64,7 @@ struct PlainMenus {
 
 // Each line overwrites the start of an 80-character field that begins as
 // zero bytes; an empty line puts a blank first.
-PlainMenus plain_group_letters(std::string_view menus)
+NOT_FUZZED PlainMenus plain_group_letters(std::string_view menus)
 {
     std::vector<std::string_view> lines = plain_lines(menus);
     if (lines.size() < 2)
@@ -79,7 +79,7 @@ PlainMenus plain_group_letters(std::string_view menus)
     return {true, field[0], field[1]};
 }
 
-void check_tally_against_plain_reading(std::string_view members, std::uint64_t active)
+NOT_FUZZED void check_tally_against_plain_reading(std::string_view members, std::uint64_t active)
 {
     static AnswerTally plain;
     plain.clear();

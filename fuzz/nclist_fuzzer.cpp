@@ -1,9 +1,10 @@
 // The registration log through nclist's list routine.  The input is the
-// log.  Each line written must fit in 79 characters, and the line fitting
-// must cut the detail lines exactly as cutting them one width at a time
-// does; its detail lines are the log's first four lines and its caller
-// number the first two bytes.
+// log.  What the routine writes, lines and messages, must be what the plain
+// reading of the log gives.  The line fitting is also checked on its own,
+// with the log's first four lines as detail lines, whatever bytes they
+// hold, and the first two bytes as the caller number.
 
+#include "log_model.h"
 #include "log_run.h"
 
 #include "list_log.h"
@@ -12,21 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// Cuts every detail line longer than width, for width = 79, 78 and on,
-// until the whole line fits.
-std::string list_line_cut_step_by_step(std::int16_t caller, std::string (&details)[4])
-{
-    for (std::size_t width = 79;; --width) {
-        std::string line = "#" + std::to_string(caller) + " " + details[0] + "/" + details[1] + "/"
-            + details[2] + "/" + details[3];
-        if (line.size() < 80)
-            return line + "\r\n";
-        for (std::string& detail : details)
-            if (detail.size() > width)
-                detail.resize(width);
-    }
-}
 
 void check_line_fitting(const std::uint8_t* data, std::size_t size)
 {
@@ -54,13 +40,12 @@ void check_line_fitting(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static std::string log;
-    LogRun run = run_on_log(list_log, expand_input(data, size, log));
+    expand_input(data, size, log);
+    LogRun run = run_on_log(list_log, log);
+    PlainRun plain = plain_list(log);
     require(run.status == 0);
-    for (std::string_view line : lines_ended_by_line_feed(run.output)) {
-        require(line.size() <= 80 && line.starts_with('#') && line.ends_with('\r'));
-        require(std::count(line.begin(), line.end(), '\0') == 0);
-    }
-    check_messages(run.errors, "nclist");
+    require(run.output == plain.output);
+    require(run.errors == plain.errors);
     check_line_fitting(data, size);
     return 0;
 }
