@@ -21,6 +21,17 @@ public:
         buffer_[used_++] = character;
     }
 
+    // Room for up to length characters (no more than the buffer holds), to
+    // be filled in place and taken with commit(); a line put together there
+    // is not copied a second time.
+    char* reserve(std::size_t length)
+    {
+        if (length > sizeof buffer_ - used_)
+            drain();
+        return buffer_ + used_;
+    }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
+
     // Writes out what is buffered; returns 0, or the errno of the first failure.
     int flush();
     int error() const { return error_; }

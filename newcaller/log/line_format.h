@@ -1,6 +1,5 @@
 #pragma once
 
-#include "output.h"
 #include "registration_log.h"
 
 #include <cstddef>
@@ -42,38 +41,3 @@ inline char* append_decimal(char* to, std::int64_t value)
         *to++ = digits[--count];
     return to;
 }
-
-// Gathers output lines and hands them to an Output in pieces larger than its
-// own buffer, which it writes straight out.  Handing over every line by
-// itself took a tenth of the running time on a large log.
-class LineBatch {
-public:
-    // The most one line may take, with the room its copies need.
-    static constexpr std::size_t line_room = 1024;
-
-    explicit LineBatch(Output& out) : out_(out) { }
-    LineBatch(const LineBatch&) = delete;
-    LineBatch& operator=(const LineBatch&) = delete;
-
-    // Where the next line goes.
-    char* next()
-    {
-        if (sizeof buffer_ - used_ < line_room)
-            flush();
-        return buffer_ + used_;
-    }
-
-    // Takes the line put at next() that ends at end.
-    void add(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
-
-    void flush()
-    {
-        out_.write(buffer_, used_);
-        used_ = 0;
-    }
-
-private:
-    Output& out_;
-    std::size_t used_ = 0;
-    char buffer_[1 << 17];
-};

@@ -17,7 +17,6 @@ std::size_t before_last_blank(const Line& text)
 // Seven fields, each copied as a whole line buffer, the number, the tabs and
 // the word NEW.
 constexpr std::size_t caller_line_room = 8 * line_limit + 32;
-static_assert(caller_line_room <= LineBatch::line_room);
 
 // Puts the caller's line at line and returns its end.
 char* format_caller(char* line, const Line& from, std::int16_t caller, const Line& date,
@@ -42,7 +41,6 @@ char* format_caller(char* line, const Line& from, std::int16_t caller, const Lin
 int export_log(int log_fd, Output& out, Output& diagnostics)
 {
     LogReader log(log_fd);
-    LineBatch batch(out);
     Line from, date, subject, details[4];
     std::uint64_t marker_line;
 
@@ -64,9 +62,8 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
         log.skip_line();
         for (Line& detail : details)
             log.read_line(detail);
-        batch.add(format_caller(batch.next(), from, caller, date, details, subject));
+        out.commit(format_caller(out.reserve(caller_line_room), from, caller, date, details, subject));
     }
-    batch.flush();
 
     if (log.error() != 0) {
         report_log_error(diagnostics, ncexport_name, "read", log.error());

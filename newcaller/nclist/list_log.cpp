@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-static_assert(list_line_room <= LineBatch::line_room);
-
 std::size_t format_list_line(char* line, std::int16_t caller, const Line (&details)[4])
 {
     char* end = line;
@@ -41,7 +39,6 @@ std::size_t format_list_line(char* line, std::int16_t caller, const Line (&detai
 int list_log(int log_fd, Output& out, Output& diagnostics)
 {
     LogReader log(log_fd);
-    LineBatch batch(out);
     Line from, details[4];
     std::uint64_t marker_line;
 
@@ -58,10 +55,9 @@ int list_log(int log_fd, Output& out, Output& diagnostics)
             report_left_out(diagnostics, nclist_name, marker_line);
             continue;
         }
-        char* line = batch.next();
-        batch.add(line + format_list_line(line, caller, details));
+        char* line = out.reserve(list_line_room);
+        out.commit(line + format_list_line(line, caller, details));
     }
-    batch.flush();
 
     if (log.error() != 0) {
         report_log_error(diagnostics, nclist_name, "read", log.error());
