@@ -3,8 +3,9 @@
 // Input: byte 0 chooses the mode (bit 0 set: two groups) and a part (the
 // other bits), byte 1 is the length of MENUS, which follows; the rest is
 // MEMBERS.  The tally is then printed through a questionnaire that asks
-// every slot of the part, so that each of its cells reaches the columns.  The tally and the group letters
-// are checked against a plain reading of the same bytes.
+// every slot of the part, so that each of its cells reaches the columns.
+// The tally and the group letters are checked against a plain reading of
+// the same bytes.
 
 #include "fuzz_input.h"
 
