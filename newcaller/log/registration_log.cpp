@@ -7,6 +7,10 @@
 #include <cstring>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 int open_log()
 {
     return open_by_name(log_name);
@@ -27,47 +31,72 @@ bool LogReader::fill()
     do {
         got = ::read(fd_, buffer_ + end_, block_size - end_);
     } while (got < 0 && errno == EINTR);
-    if (got <= 0) {
+    std::size_t count = 0;
+    if (got > 0) {
+        count = static_cast<std::size_t>(got);
+        char* fresh = buffer_ + end_;
+        if (const void* stop = std::memchr(fresh, 0x1A, count)) {
+            count = static_cast<std::size_t>(static_cast<const char*>(stop) - fresh);
+            ended_ = true;
+        }
+        end_ += count;
+    } else {
         if (got < 0)
             error_ = errno;
         ended_ = true;
-        return false;
     }
-    std::size_t count = static_cast<std::size_t>(got);
-    char* fresh = buffer_ + end_;
-    if (const void* stop = std::memchr(fresh, 0x1A, count)) {
-        count = static_cast<std::size_t>(static_cast<const char*>(stop) - fresh);
-        ended_ = true;
-    }
-    end_ += count;
+    // What was left has moved, so its marks are made anew with the rest.
+    mark_line_feeds();
     // A log rarely holds a NUL, so one look over the buffer saves looking
     // for one in every line.
     may_hold_nul_ = std::memchr(buffer_, '\0', end_) != nullptr;
     return count > 0;
 }
 
+void LogReader::mark_line_feeds()
+{
+    mark_words_ = (end_ + 63) / 64;
+    for (std::size_t word = 0; word < mark_words_; ++word) {
+        const char* characters = buffer_ + word * 64;
+        std::uint64_t marks = 0;
+#if defined(__SSE2__)
+        const __m128i line_feed = _mm_set1_epi8('\n');
+        for (int part = 0; part < 4; ++part) {
+            __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + 16 * part));
+            auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, line_feed)));
+            marks |= static_cast<std::uint64_t>(found) << (16 * part);
+        }
+#else
+        for (std::size_t at = 0; at < 64; ++at)
+            marks |= static_cast<std::uint64_t>(characters[at] == '\n') << at;
+#endif
+        line_feeds_[word] = marks;
+    }
+    if (end_ % 64 != 0)
+        line_feeds_[mark_words_ - 1] &= (std::uint64_t{1} << (end_ % 64)) - 1;
+    mark_word_ = 0;
+    marks_ = mark_words_ > 0 ? line_feeds_[0] : 0;
+}
+
 bool LogReader::read_any_line(Line& line)
 {
-    // One character beyond the limit must be in view to tell whether a CR
-    // there still belongs to the line end.
-    while (end_ - begin_ <= line_limit && fill()) { }
-    std::size_t available = end_ - begin_;
-    if (available == 0) {
+    // Read on until the line end is in view, or enough of the line to know
+    // that it is longer than what is kept, or the log has ended.
+    std::size_t feed = next_line_feed();
+    while (feed == end_ && end_ - begin_ <= line_limit && !ended_) {
+        fill();
+        feed = next_line_feed();
+    }
+    if (begin_ == end_) {
         line.length = 0;
         return false;
     }
 
     const char* start = buffer_ + begin_;
-    std::size_t window = std::min(available, line_limit + 1);
-    const void* line_end = std::memchr(start, '\n', window);
-    std::size_t length;
-    if (line_end != nullptr) {
-        length = static_cast<std::size_t>(static_cast<const char*>(line_end) - start);
-        if (length > 0 && start[length - 1] == '\r')
-            --length;
-    } else {
-        length = std::min(window, line_limit);
-    }
+    std::size_t length = feed - begin_;
+    if (feed < end_ && length > 0 && start[length - 1] == '\r')
+        --length;
+    length = std::min(length, line_limit);
     if (may_hold_nul_) {
         if (const void* nul = std::memchr(start, '\0', length))
             length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
@@ -75,26 +104,23 @@ bool LogReader::read_any_line(Line& line)
     std::memcpy(line.text, start, line_limit);
     line.length = length;
 
-    if (line_end != nullptr) {
-        begin_ = static_cast<std::size_t>(static_cast<const char*>(line_end) - buffer_) + 1;
-        ++lines_ended_;
-    } else {
-        begin_ += std::min(window, line_limit);
-        skip_line();
-    }
+    if (feed < end_)
+        pass_line_feed(feed);
+    else
+        skip_long_line();
     return true;
 }
 
-// Skips a line whose end is not yet in the buffer.
+// Skips a line whose end is not in the buffer.
 void LogReader::skip_long_line()
 {
     for (;;) {
         begin_ = end_;
         if (!fill())
             return;
-        if (const void* found = std::memchr(buffer_, '\n', end_)) {
-            begin_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_) + 1;
-            ++lines_ended_;
+        std::size_t feed = next_line_feed();
+        if (feed < end_) {
+            pass_line_feed(feed);
             return;
         }
     }

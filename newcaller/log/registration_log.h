@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +27,12 @@ int open_log();
 // Reads the registration log a block at a time.  A line ends at LF, and a
 // CR directly before the LF belongs to the line end.  The byte 1Ah ends the
 // log.  A read failure ends the log too and is kept in error().
+//
+// Each block's line feeds are marked once, a bit per character, and lines are
+// then taken from the marks in order: finding the end of a short line costs a
+// few instructions instead of a search, which would dominate the running time
+// on a large log.  Every read passes whole lines and prefix skipping never
+// passes a line end, so the next line feed is always the next mark.
 class LogReader {
 public:
     static constexpr std::size_t block_size = 256 * 1024;
@@ -38,33 +46,28 @@ public:
     // exhausted, line becomes empty and the result is false.
     bool read_line(Line& line)
     {
-        // A short line whose end is in the buffer is the common case; it is
-        // read here, where it can be inlined, and all others further on.
-        if (end_ - begin_ > line_limit && !may_hold_nul_) {
-            const char* start = buffer_ + begin_;
-            if (const void* found = std::memchr(start, '\n', line_limit + 1)) {
-                std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
-                begin_ += length + 1;
-                ++lines_ended_;
-                if (length > 0 && start[length - 1] == '\r')
-                    --length;
-                std::memcpy(line.text, start, line_limit);
-                line.length = length;
-                return true;
-            }
-        }
-        return read_any_line(line);
+        std::size_t feed = next_line_feed();
+        if (feed == end_ || may_hold_nul_)
+            return read_any_line(line);
+        const char* start = buffer_ + begin_;
+        std::size_t length = feed - begin_;
+        if (length > 0 && start[length - 1] == '\r')
+            --length;
+        // A fixed-size copy is much faster than one of the exact length.
+        std::memcpy(line.text, start, line_limit);
+        line.length = std::min(length, line_limit);
+        pass_line_feed(feed);
+        return true;
     }
 
     // Skips the rest of the current line through its line end.
     void skip_line()
     {
-        if (const void* found = std::memchr(buffer_ + begin_, '\n', end_ - begin_)) {
-            begin_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_) + 1;
-            ++lines_ended_;
-        } else {
+        std::size_t feed = next_line_feed();
+        if (feed < end_)
+            pass_line_feed(feed);
+        else
             skip_long_line();
-        }
     }
 
     // Skips prefix at the current position.  A blank in prefix skips any run
@@ -91,11 +94,30 @@ public:
     int error() const { return error_; }
 
 private:
+    // Where the next line feed stands, or end_ when there is none in the buffer.
+    std::size_t next_line_feed()
+    {
+        while (marks_ == 0) {
+            if (++mark_word_ >= mark_words_)
+                return end_;
+            marks_ = line_feeds_[mark_word_];
+        }
+        return mark_word_ * 64 + static_cast<std::size_t>(std::countr_zero(marks_));
+    }
+
+    void pass_line_feed(std::size_t feed)
+    {
+        begin_ = feed + 1;
+        marks_ &= marks_ - 1;
+        ++lines_ended_;
+    }
+
     bool read_any_line(Line& line);
     void skip_long_line();
     void skip_white_space();
     void match_prefix(std::string_view prefix);
     bool fill();
+    void mark_line_feeds();
     bool more() { return begin_ < end_ || fill(); }
 
     int fd_;
@@ -105,10 +127,16 @@ private:
     std::uint64_t lines_ended_ = 0;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    // The marks of the line feeds from begin_ on: those left in the word
+    // mark_word_, then the later words up to mark_words_.
+    std::size_t mark_word_ = 0;
+    std::size_t mark_words_ = 0;
+    std::uint64_t marks_ = 0;
+    std::uint64_t line_feeds_[block_size / 64];
     // Reads fill at most block_size characters; the room after them lets a
-    // line be copied as a fixed line_limit characters, which is much faster
-    // than copying its exact length.
-    char buffer_[block_size + line_limit];
+    // line be copied as a fixed line_limit characters and the last block of
+    // 64 be marked whole.
+    char buffer_[block_size + 128] = {};
 };
 
 // The number at the start of text: blanks and tabs skipped, one optional sign,
