@@ -149,32 +149,6 @@ void LogReader::match_prefix(std::string_view prefix)
     }
 }
 
-std::int16_t leading_number(std::string_view text)
-{
-    std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    std::uint32_t sum = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-        sum = sum * 10 + static_cast<std::uint32_t>(text[at] - '0');
-    if (negative)
-        sum = 0 - sum;
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(sum));
-}
-
-std::int16_t caller_number(std::string_view text)
-{
-    std::size_t blank = text.rfind(' ');
-    if (blank == std::string_view::npos)
-        return 0;
-    return leading_number(text.substr(blank + 1));
-}
-
 bool next_record(LogReader& log, std::uint64_t& marker_line)
 {
     Line marker;

@@ -141,11 +141,33 @@ private:
 
 // The number at the start of text: blanks and tabs skipped, one optional sign,
 // the digits summed in 32 bits, and the low 16 bits taken as signed.
-std::int16_t leading_number(std::string_view text);
+inline std::int16_t leading_number(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    std::uint32_t sum = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        sum = sum * 10 + static_cast<std::uint32_t>(text[at] - '0');
+    if (negative)
+        sum = 0 - sum;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(sum));
+}
 
 // The leading number of what follows the last blank of text; 0 when text
 // holds no blank or ends in one.
-std::int16_t caller_number(std::string_view text);
+inline std::int16_t caller_number(std::string_view text)
+{
+    std::size_t blank = text.rfind(' ');
+    if (blank == std::string_view::npos)
+        return 0;
+    return leading_number(text.substr(blank + 1));
+}
 
 // Reads up to the next marker line, whose leading number is 9, and sets
 // marker_line to its line number.  Returns false at the end of the log.
