@@ -2,6 +2,7 @@
 #include "memory_file.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -12,6 +13,11 @@ struct PercentageCase {
     std::int64_t respondents;
     std::int64_t percent;
 };
+
+void PrintTo(const PercentageCase& c, std::ostream* os)
+{
+    *os << c.count << " of " << c.respondents;
+}
 
 class Percentage : public testing::TestWithParam<PercentageCase> { };
 
@@ -65,6 +71,12 @@ struct ColumnsCase {
     std::string line;
     std::string expected;
 };
+
+// Test listings show a case by its name, not its bytes.
+void PrintTo(const ColumnsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Columns : public testing::TestWithParam<ColumnsCase> { };
 

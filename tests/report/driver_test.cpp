@@ -1,11 +1,13 @@
 #include "fatal_error.h"
 #include "memory_file.h"
+#include "printable.h"
 #include "report.h"
 #include "report_output.h"
 
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +32,13 @@ struct SwitchCase {
     bool two_groups;
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* os)
+{
+    *os << "TALVORK";
+    for (const char* argument : c.arguments)
+        *os << " '" << argument << "'";
+}
+
 class TwoGroupSwitch : public testing::TestWithParam<SwitchCase> { };
 
 TEST_P(TwoGroupSwitch, IsFoundAnywhereInTheCommandTail)
@@ -50,6 +59,11 @@ struct NumberCase {
     std::string text;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << c.value << " in " << c.width;
+}
+
 class RightAlignedNumber : public testing::TestWithParam<NumberCase> { };
 
 TEST_P(RightAlignedNumber, IsPaddedOrWrittenWhole)
@@ -67,6 +81,11 @@ struct ErrorNumberCase {
     int number;
     const char* class_text;
 };
+
+void PrintTo(const ErrorNumberCase& c, std::ostream* os)
+{
+    *os << "errno " << c.host_error;
+}
 
 class ServiceErrorNumber : public testing::TestWithParam<ErrorNumberCase> { };
 
@@ -118,6 +137,11 @@ struct GroupLettersCase {
     char letter1;
     char letter2;
 };
+
+void PrintTo(const GroupLettersCase& c, std::ostream* os)
+{
+    *os << printable(c.menus);
+}
 
 class GroupLetters : public testing::TestWithParam<GroupLettersCase> { };
 

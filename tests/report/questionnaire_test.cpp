@@ -1,7 +1,9 @@
 #include "part_printer.h"
+#include "printable.h"
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -10,6 +12,11 @@ struct HeaderCase {
     std::string text;  // with its kind letter already removed
     std::optional<int> slots;
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* os)
+{
+    *os << '"' << printable(c.text) << '"';
+}
 
 class HeaderNumber : public testing::TestWithParam<HeaderCase> { };
 
@@ -40,6 +47,11 @@ struct LineKindCase {
     bool answer;
     bool end;
 };
+
+void PrintTo(const LineKindCase& c, std::ostream* os)
+{
+    *os << '"' << printable(c.line) << '"';
+}
 
 class LineKind : public testing::TestWithParam<LineKindCase> { };
 

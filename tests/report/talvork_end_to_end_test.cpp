@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,12 @@ struct FailureCase {
     void (*prepare)(const FixtureDirectory&);
     std::vector<std::string> report;
 };
+
+// Test listings show a case by its name, not its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TalvorkFailure : public testing::TestWithParam<FailureCase> { };
 

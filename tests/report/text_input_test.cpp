@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +29,12 @@ struct LineCase {
     std::string bytes;
     Lines lines;
 };
+
+// Test listings show a case by its name, not its bytes.
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LineReading : public testing::TestWithParam<LineCase> { };
 
