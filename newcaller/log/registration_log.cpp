@@ -111,6 +111,14 @@ bool LogReader::read_any_line(Line& line)
     return true;
 }
 
+bool LogReader::pass_any_line(std::string_view& text)
+{
+    if (!read_any_line(held_))
+        return false;
+    text = held_.view();
+    return true;
+}
+
 // Skips a line whose end is not in the buffer.
 void LogReader::skip_long_line()
 {
@@ -151,12 +159,12 @@ void LogReader::match_prefix(std::string_view prefix)
 
 bool next_record(LogReader& log, std::uint64_t& marker_line)
 {
-    Line marker;
     for (;;) {
         marker_line = log.line_number();
-        if (!log.read_line(marker))
+        std::string_view text;
+        if (!log.pass_line(text))
             return false;
-        if (leading_number(marker.view()) == 9)
+        if (leading_number(text) == 9)
             return true;
     }
 }

@@ -60,6 +60,23 @@ public:
         return true;
     }
 
+    // Reads the rest of the current line as read_line() does, but leaves its
+    // text where it is: text stays valid until the next read.  Lines that are
+    // only looked at, such as the many that are no marker, are not copied.
+    bool pass_line(std::string_view& text)
+    {
+        std::size_t feed = next_line_feed();
+        if (feed == end_ || may_hold_nul_)
+            return pass_any_line(text);
+        const char* start = buffer_ + begin_;
+        std::size_t length = feed - begin_;
+        if (length > 0 && start[length - 1] == '\r')
+            --length;
+        text = {start, std::min(length, line_limit)};
+        pass_line_feed(feed);
+        return true;
+    }
+
     // Skips the rest of the current line through its line end.
     void skip_line()
     {
@@ -113,6 +130,7 @@ private:
     }
 
     bool read_any_line(Line& line);
+    bool pass_any_line(std::string_view& text);
     void skip_long_line();
     void skip_white_space();
     void match_prefix(std::string_view prefix);
@@ -133,6 +151,8 @@ private:
     std::size_t mark_words_ = 0;
     std::uint64_t marks_ = 0;
     std::uint64_t line_feeds_[block_size / 64];
+    // The line that pass_line() hands out when it has to be put together.
+    Line held_;
     // Reads fill at most block_size characters; the room after them lets a
     // line be copied as a fixed line_limit characters and the last block of
     // 64 be marked whole.
