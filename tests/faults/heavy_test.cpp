@@ -3,12 +3,8 @@
 
 #include "fault_support.h"
 
-#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -87,41 +83,6 @@ TEST(HundredMegabytesWithoutLineEnd, LogEndsInAMarker)
     EXPECT_LT(listed.seconds, time_limit);
 }
 
-struct PeakRun {
-    int status;
-    long peak_kib;
-};
-
-// Runs program in directory with all three standard streams on /dev/null
-// and takes its peak resident memory from the kernel's account of it.
-PeakRun peak_memory_of(const std::string& program, const std::vector<std::string>& arguments,
-                       const FixtureDirectory& directory)
-{
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t child = fork();
-    if (child < 0)
-        throw std::runtime_error("cannot fork");
-    if (child == 0) {
-        int null_fd = open("/dev/null", O_RDWR);
-        if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(null_fd, 1) < 0 || dup2(null_fd, 2) < 0
-            || chdir(directory.path().c_str()) != 0)
-            _exit(127);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int wait_status = 0;
-    rusage usage{};
-    while (wait4(child, &wait_status, 0, &usage) < 0)
-        if (errno != EINTR)
-            throw std::runtime_error("wait4 failed");
-    return {WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, usage.ru_maxrss};
-}
-
 struct MemoryCase {
     const char* name;
     std::string program;
@@ -139,8 +100,10 @@ TEST_P(ConstantMemory, PeakOnOneHundredMegabytesIsWithinOneMebibyteOfTheTinyInpu
     FixtureDirectory large;
     c.write_files(tiny, 1000);
     c.write_files(large, hundred_megabytes);
-    PeakRun on_tiny = peak_memory_of(c.program, c.arguments, tiny);
-    PeakRun on_large = peak_memory_of(c.program, c.arguments, large);
+    // What the programs write goes to /dev/null, so that only their own
+    // memory is measured.
+    ProgramResult on_tiny = run_program(c.program, c.arguments, tiny.path(), "/dev/null");
+    ProgramResult on_large = run_program(c.program, c.arguments, large.path(), "/dev/null");
     EXPECT_EQ(on_tiny.status, 0);
     EXPECT_EQ(on_large.status, 0);
     EXPECT_LE(on_large.peak_kib - on_tiny.peak_kib, 1024)

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,7 +78,9 @@ ProgramResult run_program(const std::string& program,
     ProgramResult result;
     drain_pipes(output_pipe[0], error_pipe[0], result);
     int wait_status = 0;
-    while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) { }
+    rusage usage {};
+    while (wait4(child, &wait_status, 0, &usage) < 0 && errno == EINTR) { }
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    result.peak_kib = usage.ru_maxrss;
     return result;
 }

@@ -8,6 +8,7 @@ struct ProgramResult {
     std::string output;  // standard output
     std::string errors;  // standard error
     int status = -1;     // exit status, or -1 when the program did not exit normally
+    long peak_kib = 0;   // peak resident memory, from the kernel's account of the child
 };
 
 // Runs program with arguments in directory and collects what it wrote.
