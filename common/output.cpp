@@ -51,3 +51,11 @@ int Output::flush()
     drain();
     return error_;
 }
+
+void report_write_error(Output& diagnostics, std::string_view program, int error_number)
+{
+    diagnostics.write(program);
+    diagnostics.write(": write error: ");
+    diagnostics.write(std::strerror(error_number));
+    diagnostics.put('\n');
+}

@@ -44,3 +44,7 @@ private:
     std::size_t used_ = 0;
     char buffer_[1 << 16];
 };
+
+// "program: write error: reason", the one message for an output that did
+// not take everything.
+void report_write_error(Output& diagnostics, std::string_view program, int error_number);

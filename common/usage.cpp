@@ -3,7 +3,6 @@
 #include "output.h"
 #include "version.h"
 
-#include <cstring>
 #include <unistd.h>
 
 std::optional<int> answer_usage_request(int argc, const char* const argv[],
@@ -28,10 +27,7 @@ std::optional<int> answer_usage_request(int argc, const char* const argv[],
     }
     if (int error = out.flush(); error != 0) {
         Output diagnostics(STDERR_FILENO);
-        diagnostics.write(program);
-        diagnostics.write(": write error: ");
-        diagnostics.write(std::strerror(error));
-        diagnostics.put('\n');
+        report_write_error(diagnostics, program, error);
         diagnostics.flush();
         return 1;
     }

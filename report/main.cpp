@@ -3,8 +3,6 @@
 #include "report.h"
 #include "usage.h"
 
-#include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -40,7 +38,9 @@ int main(int argc, char* argv[])
     if (failure)
         write_fatal_error(out, *failure);
     if (int error = out.flush()) {
-        std::fprintf(stderr, "TALVORK: write error: %s\n", std::strerror(error));
+        Output diagnostics(STDERR_FILENO);
+        report_write_error(diagnostics, "TALVORK", error);
+        diagnostics.flush();
         return 1;
     }
     return failure ? 1 : 0;

@@ -18,14 +18,6 @@ void report_log_error(Output& diagnostics, std::string_view program,
     diagnostics.put('\n');
 }
 
-void report_write_error(Output& diagnostics, std::string_view program, int error_number)
-{
-    diagnostics.write(program);
-    diagnostics.write(": write error: ");
-    diagnostics.write(std::strerror(error_number));
-    diagnostics.put('\n');
-}
-
 void report_left_out(Output& diagnostics, std::string_view program, std::uint64_t marker_line)
 {
     char number[24];

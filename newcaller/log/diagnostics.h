@@ -12,8 +12,5 @@
 void report_log_error(Output& diagnostics, std::string_view program,
                       std::string_view action, int error_number);
 
-// "program: write error: reason".
-void report_write_error(Output& diagnostics, std::string_view program, int error_number);
-
 // "program: realname:line: record without a caller number left out".
 void report_left_out(Output& diagnostics, std::string_view program, std::uint64_t marker_line);

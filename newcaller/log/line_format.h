@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decimal.h"
 #include "registration_log.h"
 
 #include <cstddef>
@@ -23,21 +24,4 @@ inline char* append_line(char* to, const Line& line, std::size_t length)
 {
     std::memcpy(to, line.text, line_limit);
     return to + length;
-}
-
-inline char* append_decimal(char* to, std::int64_t value)
-{
-    char digits[20];
-    std::size_t count = 0;
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                        : static_cast<std::uint64_t>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *to++ = '-';
-    while (count > 0)
-        *to++ = digits[--count];
-    return to;
 }
