@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 
@@ -10,17 +11,5 @@ inline constexpr std::size_t decimal_room = 20;
 // and returns the end.
 inline char* append_decimal(char* to, std::int64_t value)
 {
-    char digits[20];
-    std::size_t count = 0;
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                        : static_cast<std::uint64_t>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *to++ = '-';
-    while (count > 0)
-        *to++ = digits[--count];
-    return to;
+    return std::to_chars(to, to + decimal_room, value).ptr;
 }

@@ -26,7 +26,7 @@ void check_line_fitting(const std::uint8_t* data, std::size_t size)
         std::size_t end = rest.find('\n');
         std::string_view text = rest.substr(0, std::min(end, line_limit));
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        std::memcpy(lines[i].text, text.data(), text.size());
+        std::memcpy(lines[i].copy, text.data(), text.size());
         lines[i].length = text.size();
         details[i] = text;
     }

@@ -22,6 +22,7 @@ bool LogReader::fill()
 {
     if (ended_)
         return false;
+    held_end_ = 0;
     std::size_t left = end_ - begin_;
     std::memmove(buffer_, buffer_ + begin_, left);
     begin_ = 0;
@@ -76,6 +77,18 @@ void LogReader::mark_line_feeds()
         line_feeds_[mark_words_ - 1] &= (std::uint64_t{1} << (end_ % 64)) - 1;
     mark_word_ = 0;
     marks_ = mark_words_ > 0 ? line_feeds_[0] : 0;
+
+    held_starts_end_ = 0;
+    std::size_t seen = 0;
+    for (std::size_t word = mark_words_; word-- > 0 && seen < record_lines;) {
+        for (std::uint64_t marks = line_feeds_[word]; marks != 0 && seen < record_lines; ++seen) {
+            auto last = static_cast<std::size_t>(63 - std::countl_zero(marks));
+            held_starts_end_ = word * 64 + last + 1;
+            marks &= ~(std::uint64_t{1} << last);
+        }
+    }
+    if (seen < record_lines)
+        held_starts_end_ = 0;
 }
 
 bool LogReader::read_any_line(Line& line)
@@ -92,17 +105,9 @@ bool LogReader::read_any_line(Line& line)
         return false;
     }
 
-    const char* start = buffer_ + begin_;
-    std::size_t length = feed - begin_;
-    if (feed < end_ && length > 0 && start[length - 1] == '\r')
-        --length;
-    length = std::min(length, line_limit);
-    if (may_hold_nul_) {
-        if (const void* nul = std::memchr(start, '\0', length))
-            length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
-    }
-    std::memcpy(line.text, start, line_limit);
-    line.length = length;
+    std::memcpy(line.copy, buffer_ + begin_, line_limit);
+    line.text = line.copy;
+    line.length = kept_length(feed, feed < end_);
 
     if (feed < end_)
         pass_line_feed(feed);
@@ -113,10 +118,19 @@ bool LogReader::read_any_line(Line& line)
 
 bool LogReader::pass_any_line(std::string_view& text)
 {
-    if (!read_any_line(held_))
+    if (!read_any_line(assembled_))
         return false;
-    text = held_.view();
+    text = assembled_.view();
     return true;
+}
+
+// Reading on moves what is left to the front of the buffer; it is done only
+// when it also reads at least half a block, so that a log of long lines is
+// not moved around for every record.
+void LogReader::read_on_for_record()
+{
+    if (end_ - begin_ < block_size / 2)
+        fill();
 }
 
 // Skips a line whose end is not in the buffer.
@@ -136,12 +150,8 @@ void LogReader::skip_long_line()
 
 void LogReader::skip_white_space()
 {
-    while (more()) {
-        char next = buffer_[begin_];
-        if (next != ' ' && next != '\t' && next != '\v' && next != '\f' && next != '\r')
-            return;
+    while (more() && is_white_space(buffer_[begin_]))
         ++begin_;
-    }
 }
 
 void LogReader::match_prefix(std::string_view prefix)
@@ -164,7 +174,9 @@ bool next_record(LogReader& log, std::uint64_t& marker_line)
         std::string_view text;
         if (!log.pass_line(text))
             return false;
-        if (leading_number(text) == 9)
+        if (leading_number(text) == 9) {
+            log.hold_record();
             return true;
+        }
     }
 }

@@ -14,12 +14,28 @@ inline constexpr char log_name[] = "realname";
 // so a long line never spills into the next line of a record.
 inline constexpr std::size_t line_limit = 79;
 
+// A line as read.  Its text stands in the reader's buffer where it could be
+// left there, else in copy; either way line_limit characters can be read
+// from text, so that it can be copied as one fixed-size block.
 struct Line {
-    char text[line_limit];
+    const char* text = copy;
     std::size_t length = 0;
+    char copy[line_limit] = {};
+
+    Line() = default;
+    explicit Line(std::string_view kept) : length(std::min(kept.size(), line_limit))
+    {
+        std::memcpy(copy, kept.data(), length);
+    }
+    // text may point into the line itself.
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
 
     std::string_view view() const { return {text, length}; }
 };
+
+// A record is a marker line and the lines after it that the tools read.
+inline constexpr std::size_t record_lines = 9;
 
 // Opens the registration log; returns the descriptor, or -1 with errno set.
 int open_log();
@@ -42,20 +58,16 @@ public:
     LogReader& operator=(const LogReader&) = delete;
 
     // Reads the rest of the current line into line: its first line_limit
-    // characters, up to a NUL if one comes first.  Once the log is
+    // characters, up to a NUL if one comes first.  Within held lines the
+    // text is left in the buffer; otherwise it is copied.  Once the log is
     // exhausted, line becomes empty and the result is false.
     bool read_line(Line& line)
     {
         std::size_t feed = next_line_feed();
-        if (feed == end_ || may_hold_nul_)
+        if (feed >= held_end_)
             return read_any_line(line);
-        const char* start = buffer_ + begin_;
-        std::size_t length = feed - begin_;
-        if (length > 0 && start[length - 1] == '\r')
-            --length;
-        // A fixed-size copy is much faster than one of the exact length.
-        std::memcpy(line.text, start, line_limit);
-        line.length = std::min(length, line_limit);
+        line.text = buffer_ + begin_;
+        line.length = kept_length(feed);
         pass_line_feed(feed);
         return true;
     }
@@ -66,15 +78,23 @@ public:
     bool pass_line(std::string_view& text)
     {
         std::size_t feed = next_line_feed();
-        if (feed == end_ || may_hold_nul_)
+        if (feed == end_)
             return pass_any_line(text);
-        const char* start = buffer_ + begin_;
-        std::size_t length = feed - begin_;
-        if (length > 0 && start[length - 1] == '\r')
-            --length;
-        text = {start, std::min(length, line_limit)};
+        text = {buffer_ + begin_, kept_length(feed)};
         pass_line_feed(feed);
         return true;
+    }
+
+    // Holds the record that starts at the current line: the next
+    // record_lines lines read with read_line() keep their text in the
+    // buffer, and it stays valid until the last of them has been read.  When
+    // they do not all end in the buffer and reading on would cost too much,
+    // they are copied as they are read instead.
+    void hold_record()
+    {
+        if (begin_ >= held_starts_end_)
+            read_on_for_record();
+        held_end_ = begin_ < held_starts_end_ ? end_ : 0;
     }
 
     // Skips the rest of the current line through its line end.
@@ -98,7 +118,7 @@ public:
         if (end_ - begin_ > prefix.size()
             && std::memcmp(buffer_ + begin_, prefix.data(), prefix.size()) == 0) {
             begin_ += prefix.size();
-            if (prefix.ends_with(' '))
+            if (prefix.ends_with(' ') && is_white_space(buffer_[begin_]))
                 skip_white_space();
         } else {
             match_prefix(prefix);
@@ -122,6 +142,26 @@ private:
         return mark_word_ * 64 + static_cast<std::size_t>(std::countr_zero(marks_));
     }
 
+    // The length of what is kept of the line from begin_ to stop, which is
+    // its line feed or else the end of what has been read.
+    std::size_t kept_length(std::size_t stop, bool at_line_feed = true) const
+    {
+        const char* start = buffer_ + begin_;
+        std::size_t length = stop - begin_;
+        if (at_line_feed && length > 0 && start[length - 1] == '\r')
+            --length;
+        length = std::min(length, line_limit);
+        if (may_hold_nul_) [[unlikely]]
+            length = length_before_nul(start, length);
+        return length;
+    }
+
+    static std::size_t length_before_nul(const char* start, std::size_t length)
+    {
+        const void* nul = std::memchr(start, '\0', length);
+        return nul == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+    }
+
     void pass_line_feed(std::size_t feed)
     {
         begin_ = feed + 1;
@@ -136,7 +176,14 @@ private:
     void match_prefix(std::string_view prefix);
     bool fill();
     void mark_line_feeds();
+    void read_on_for_record();
     bool more() { return begin_ < end_ || fill(); }
+
+    // What a blank in a prefix skips.
+    static bool is_white_space(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+    }
 
     int fd_;
     int error_ = 0;
@@ -150,9 +197,15 @@ private:
     std::size_t mark_word_ = 0;
     std::size_t mark_words_ = 0;
     std::uint64_t marks_ = 0;
+    // A record starting before held_starts_end_ ends in the buffer: it is
+    // just past the record_lines-th line feed from the end, or 0.
+    std::size_t held_starts_end_ = 0;
+    // read_line() leaves lines ending before held_end_ in the buffer; a
+    // read that moves the buffer sets it to 0.
+    std::size_t held_end_ = 0;
     std::uint64_t line_feeds_[block_size / 64];
     // The line that pass_line() hands out when it has to be put together.
-    Line held_;
+    Line assembled_;
     // Reads fill at most block_size characters; the room after them lets a
     // line be copied as a fixed line_limit characters and the last block of
     // 64 be marked whole.
@@ -179,16 +232,31 @@ inline std::int16_t leading_number(std::string_view text)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(sum));
 }
 
+// The length of text before its last blank, which parts a name from the
+// caller number or a date from the time; text without a blank is all name.
+inline std::size_t before_last_blank(std::string_view text)
+{
+    std::size_t length = text.size();
+    while (length > 0 && text[length - 1] != ' ')
+        --length;
+    return length > 0 ? length - 1 : text.size();
+}
+
+// The leading number of what follows the blank at blank in text; 0 when
+// there is no blank there.
+inline std::int16_t number_after_blank(std::string_view text, std::size_t blank)
+{
+    return blank < text.size() ? leading_number(text.substr(blank + 1)) : 0;
+}
+
 // The leading number of what follows the last blank of text; 0 when text
 // holds no blank or ends in one.
 inline std::int16_t caller_number(std::string_view text)
 {
-    std::size_t blank = text.rfind(' ');
-    if (blank == std::string_view::npos)
-        return 0;
-    return leading_number(text.substr(blank + 1));
+    return number_after_blank(text, before_last_blank(text));
 }
 
-// Reads up to the next marker line, whose leading number is 9, and sets
-// marker_line to its line number.  Returns false at the end of the log.
+// Reads up to the next marker line, whose leading number is 9, sets
+// marker_line to its line number and holds the record's lines.  Returns
+// false at the end of the log.
 bool next_record(LogReader& log, std::uint64_t& marker_line);

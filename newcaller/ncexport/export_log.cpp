@@ -6,27 +6,19 @@
 
 namespace {
 
-// The length of text before its last blank, which parts a name or a date
-// from the word that follows it; text without a blank is kept whole.
-std::size_t before_last_blank(const Line& text)
-{
-    std::size_t blank = text.view().rfind(' ');
-    return blank == std::string_view::npos ? text.length : blank;
-}
-
 // Seven fields, each copied as a whole line buffer, the number, the tabs and
 // the word NEW.
 constexpr std::size_t caller_line_room = 8 * line_limit + 32;
 
 // Puts the caller's line at line and returns its end.
-char* format_caller(char* line, const Line& from, std::int16_t caller, const Line& date,
-                    const Line (&details)[4], const Line& subject)
+char* format_caller(char* line, const Line& from, std::size_t name_length, std::int16_t caller,
+                    const Line& date, const Line (&details)[4], const Line& subject)
 {
-    char* end = append_line(line, from, before_last_blank(from));
+    char* end = append_line(line, from, name_length);
     *end++ = '\t';
     end = append_decimal(end, caller);
     *end++ = '\t';
-    end = append_line(end, date, before_last_blank(date));
+    end = append_line(end, date, before_last_blank(date.view()));
     for (const Line& detail : details) {
         *end++ = '\t';
         end = append_line(end, detail, detail.length);
@@ -47,7 +39,8 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
     while (out.error() == 0 && next_record(log, marker_line)) {
         log.skip_prefix("From: ");
         log.read_line(from);
-        std::int16_t caller = caller_number(from.view());
+        std::size_t name_length = before_last_blank(from.view());
+        std::int16_t caller = number_after_blank(from.view(), name_length);
         if (caller == 0) {
             // The lines read so far stay consumed; the scan looks for the
             // next marker from the line after the From line.
@@ -62,7 +55,7 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
         log.skip_line();
         for (Line& detail : details)
             log.read_line(detail);
-        out.commit(format_caller(out.reserve(caller_line_room), from, caller, date, details, subject));
+        out.commit(format_caller(out.reserve(caller_line_room), from, name_length, caller, date, details, subject));
     }
 
     if (log.error() != 0) {

@@ -9,14 +9,6 @@
 
 namespace {
 
-Line make_line(const std::string& text)
-{
-    Line line;
-    line.length = std::min(text.size(), line_limit);
-    text.copy(line.text, line.length);
-    return line;
-}
-
 struct ListCase {
     const char* name;
     std::int16_t caller;
@@ -29,8 +21,7 @@ class ListLine : public testing::TestWithParam<ListCase> { };
 TEST_P(ListLine, FitsInSeventyNineCharacters)
 {
     const ListCase& c = GetParam();
-    Line details[4] = {make_line(c.details[0]), make_line(c.details[1]),
-                       make_line(c.details[2]), make_line(c.details[3])};
+    Line details[4] = {Line(c.details[0]), Line(c.details[1]), Line(c.details[2]), Line(c.details[3])};
     char line[list_line_room];
     std::size_t length = format_list_line(line, c.caller, details);
     EXPECT_EQ(std::string(line, length), c.line);

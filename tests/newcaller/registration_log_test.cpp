@@ -211,3 +211,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, CallerNumber, testing::Values(
     NumberCase{"BOB X", 0}, NumberCase{"", 0}));
 
 }
+
+// A record's lines are left in the buffer when the whole record fits there,
+// and must stay valid until all of them are read.  The record is put at
+// every position across the end of the first block: short, with a line that
+// fits only once the buffer has been read on, and with a line longer than
+// the buffer.  Each line is checked after the last one has been read.
+TEST(RecordReader, KeepsEveryLineOfARecordAcrossTheBlockEnd)
+{
+    for (std::size_t long_line : {std::size_t{12}, block / 2 + 1, block + 100}) {
+        const std::vector<std::string> sent = {
+            "From: ANN LEE 12", "To: SYSOP", "Date: 1/2/93 10:00", "Subject: New Caller/HI",
+            "", "TOWN, 12345", repeated(long_line, 'p'), "Heard of us", "Interests: chess"};
+        std::vector<std::string> kept = sent;
+        kept[6].resize(std::min(long_line, line_limit));
+        std::string record = "9\r\n";
+        for (const std::string& line : sent)
+            record += line + "\r\n";
+
+        for (std::size_t start = block - 300; start <= block + 8; ++start) {
+            OpenLog file(repeated(start - 1, 'x') + "\n" + record + "9\r\nFrom: BO 3\r\n");
+            auto log = std::make_unique<LogReader>(file.fd());
+            std::uint64_t marker_line = 0;
+            ASSERT_TRUE(next_record(*log, marker_line));
+            EXPECT_EQ(marker_line, 2u);
+            Line lines[record_lines];
+            for (Line& line : lines)
+                log->read_line(line);
+            for (std::size_t i = 0; i < record_lines; ++i)
+                ASSERT_EQ(lines[i].view(), kept[i]) << "record at " << start << ", line " << i;
+            ASSERT_TRUE(next_record(*log, marker_line));
+            EXPECT_EQ(marker_line, 12u);
+            log->read_line(lines[0]);
+            EXPECT_EQ(lines[0].view(), "From: BO 3");
+        }
+    }
+}
