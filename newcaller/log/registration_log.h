@@ -14,9 +14,9 @@ inline constexpr char log_name[] = "realname";
 // so a long line never spills into the next line of a record.
 inline constexpr std::size_t line_limit = 79;
 
-// A line as read.  Its text stands in the reader's buffer where it could be
-// left there, else in copy; either way line_limit characters can be read
-// from text, so that it can be copied as one fixed-size block.
+// A line as read.  Its text is left in the reader's buffer where it can stay
+// there, else it is copied into copy; either way line_limit characters can
+// be read from text, so that it can be copied on as one fixed-size block.
 struct Line {
     const char* text = copy;
     std::size_t length = 0;
@@ -58,7 +58,7 @@ public:
     LogReader& operator=(const LogReader&) = delete;
 
     // Reads the rest of the current line into line: its first line_limit
-    // characters, up to a NUL if one comes first.  Within held lines the
+    // characters, up to a NUL if one comes first.  In a held record the
     // text is left in the buffer; otherwise it is copied.  Once the log is
     // exhausted, line becomes empty and the result is false.
     bool read_line(Line& line)
