@@ -77,18 +77,23 @@ void LogReader::mark_line_feeds()
         line_feeds_[mark_words_ - 1] &= (std::uint64_t{1} << (end_ % 64)) - 1;
     mark_word_ = 0;
     marks_ = mark_words_ > 0 ? line_feeds_[0] : 0;
+    held_starts_end_ = find_held_starts_end();
+}
 
-    held_starts_end_ = 0;
-    std::size_t seen = 0;
-    for (std::size_t word = mark_words_; word-- > 0 && seen < record_lines;) {
-        for (std::uint64_t marks = line_feeds_[word]; marks != 0 && seen < record_lines; ++seen) {
-            auto last = static_cast<std::size_t>(63 - std::countl_zero(marks));
-            held_starts_end_ = word * 64 + last + 1;
+// Just past the record_lines-th line feed from the end, or 0 when there are
+// fewer.
+std::size_t LogReader::find_held_starts_end() const
+{
+    std::size_t counted = 0;
+    for (std::size_t word = mark_words_; word-- > 0;) {
+        for (std::uint64_t marks = line_feeds_[word]; marks != 0;) {
+            auto last = static_cast<std::size_t>(std::bit_width(marks)) - 1;
+            if (++counted == record_lines)
+                return word * 64 + last + 1;
             marks &= ~(std::uint64_t{1} << last);
         }
     }
-    if (seen < record_lines)
-        held_starts_end_ = 0;
+    return 0;
 }
 
 bool LogReader::read_any_line(Line& line)

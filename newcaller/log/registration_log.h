@@ -177,6 +177,7 @@ private:
     bool fill();
     void mark_line_feeds();
     void read_on_for_record();
+    std::size_t find_held_starts_end() const;
     bool more() { return begin_ < end_ || fill(); }
 
     // What a blank in a prefix skips.
