@@ -145,12 +145,32 @@ struct PrefixCase {
     std::vector<std::string> lines;
 };
 
+// The first count lines of a record after a marker, the first one after
+// prefix.  Nine empty lines after bytes let a short record be read in place.
+std::vector<std::string> read_record(std::string_view bytes, std::string_view prefix, std::size_t count)
+{
+    OpenLog file("9\r\n" + std::string(bytes) + repeated(record_lines, '\n'));
+    auto log = std::make_unique<LogReader>(file.fd());
+    std::uint64_t marker_line;
+    EXPECT_TRUE(next_record(*log, marker_line));
+    log->skip_prefix(prefix);
+    Line lines[record_lines];
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < count; ++i) {
+        log->read_line(lines[i]);
+        texts.emplace_back(lines[i].view());
+    }
+    return texts;
+}
+
 class PrefixSkipping : public testing::TestWithParam<PrefixCase> { };
 
 TEST_P(PrefixSkipping, LeavesTheRestOfTheLine)
 {
-    EXPECT_EQ(read_all(GetParam().bytes, GetParam().prefix), GetParam().lines);
-    EXPECT_EQ(read_all_after_first_line(GetParam().bytes, GetParam().prefix), GetParam().lines);
+    const PrefixCase& c = GetParam();
+    EXPECT_EQ(read_all(c.bytes, c.prefix), c.lines);
+    EXPECT_EQ(read_all_after_first_line(c.bytes, c.prefix), c.lines);
+    EXPECT_EQ(read_record(c.bytes, c.prefix, c.lines.size()), c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefixSkipping, testing::Values(
@@ -160,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrefixSkipping, testing::Values(
     PrefixCase{"BlankSkipsARunBeforeLongLine", "From: ",
                "From: \t JANE\r\n" + repeated(100, 'n'), {"JANE", repeated(79, 'n')}},
     PrefixCase{"BlankSkipsARun", "From: ", "From:   JANE\r\n", {"JANE"}},
+    PrefixCase{"BlankSkipsARunAcrossBlocks", "From: ", "From:" + repeated(block + 5, ' ') + "JANE\r\nnext\r\n",
+               {"JANE", "next"}},
     PrefixCase{"BlankSkipsNone", "From: ", "From:JANE\r\n", {"JANE"}},
     PrefixCase{"BlankSkipsWhiteSpace", "From: ", "From:\t\v\f\r JANE\r\n", {"JANE"}},
     PrefixCase{"BlankStopsAtLineEnd", "From: ", "From: \r\nJOE 5\r\n", {"", "JOE 5"}},
@@ -176,6 +198,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrefixSkipping, testing::Values(
     PrefixCase{"EndOfLog", "Date: ", "Date: ", {}},
     PrefixCase{"EndOfFileByte", "Date: ", "Date:\x1A" "01/01/93 10:00\r\n", {}}),
     CaseName());
+
+// A prefix that the end of a block cuts anywhere is matched on after more of
+// the log has been read.
+TEST(PrefixAcrossBlocks, MatchesWhereverTheBlockEnds)
+{
+    for (std::string_view line : {"From: JANE 12", "From:    JANE 12"}) {
+        for (std::size_t start = block - 12; start <= block + 1; ++start) {
+            OpenLog file(repeated(start - 1, 'a') + "\n" + std::string(line) + "\r\nnext\r\n");
+            auto log = std::make_unique<LogReader>(file.fd());
+            Line text;
+            log->read_line(text);
+            log->skip_prefix("From: ");
+            log->read_line(text);
+            EXPECT_EQ(text.view(), "JANE 12") << "line at " << start;
+            log->read_line(text);
+            EXPECT_EQ(text.view(), "next") << "line at " << start;
+        }
+    }
+}
 
 struct NumberCase {
     const char* text;
@@ -217,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CallerNumber, testing::Values(
 // every position across the end of the first block: short, with a line that
 // fits only once the buffer has been read on, and with a line longer than
 // the buffer.  Each line is checked after the last one has been read.
-TEST(RecordReader, KeepsEveryLineOfARecordAcrossTheBlockEnd)
+TEST(HeldRecord, KeepsEveryLineOfARecordAcrossTheBlockEnd)
 {
     for (std::size_t long_line : {std::size_t{12}, block / 2 + 1, block + 100}) {
         const std::vector<std::string> sent = {
@@ -242,8 +283,9 @@ TEST(RecordReader, KeepsEveryLineOfARecordAcrossTheBlockEnd)
                 ASSERT_EQ(lines[i].view(), kept[i]) << "record at " << start << ", line " << i;
             ASSERT_TRUE(next_record(*log, marker_line));
             EXPECT_EQ(marker_line, 12u);
+            log->skip_prefix("From: ");
             log->read_line(lines[0]);
-            EXPECT_EQ(lines[0].view(), "From: BO 3");
+            EXPECT_EQ(lines[0].view(), "BO 3");
         }
     }
 }
