@@ -67,7 +67,7 @@ public:
         if (feed >= held_end_)
             return read_any_line(line);
         line.text = buffer_ + begin_;
-        line.length = kept_length(feed);
+        line.length = length_without_nul(feed);
         pass_line_feed(feed);
         return true;
     }
@@ -89,12 +89,12 @@ public:
     // record_lines lines read with read_line() keep their text in the
     // buffer, and it stays valid until the last of them has been read.  When
     // they do not all end in the buffer and reading on would cost too much,
-    // they are copied as they are read instead.
+    // or the buffer holds a NUL, they are copied as they are read instead.
     void hold_record()
     {
         if (begin_ >= held_starts_end_)
             read_on_for_record();
-        held_end_ = begin_ < held_starts_end_ ? end_ : 0;
+        held_end_ = begin_ < held_starts_end_ && !may_hold_nul_ ? end_ : 0;
     }
 
     // Skips the rest of the current line through its line end.
@@ -146,14 +146,18 @@ private:
     // its line feed or else the end of what has been read.
     std::size_t kept_length(std::size_t stop, bool at_line_feed = true) const
     {
-        const char* start = buffer_ + begin_;
-        std::size_t length = stop - begin_;
-        if (at_line_feed && length > 0 && start[length - 1] == '\r')
-            --length;
-        length = std::min(length, line_limit);
+        std::size_t length = length_without_nul(stop, at_line_feed);
         if (may_hold_nul_) [[unlikely]]
-            length = length_before_nul(start, length);
+            length = length_before_nul(buffer_ + begin_, length);
         return length;
+    }
+
+    std::size_t length_without_nul(std::size_t stop, bool at_line_feed = true) const
+    {
+        std::size_t length = stop - begin_;
+        if (at_line_feed && length > 0 && buffer_[stop - 1] == '\r')
+            --length;
+        return std::min(length, line_limit);
     }
 
     static std::size_t length_before_nul(const char* start, std::size_t length)
