@@ -69,7 +69,7 @@ int main(int argc, char* argv[])
 {
     std::uint64_t members = count_argument(argc, argv, 1, 1'000'000);
     std::uint64_t registrations = count_argument(argc, argv, 2, members);
-    const int rounds = 9;
+    const int rounds = 15;
 
     std::filesystem::path work = std::filesystem::temp_directory_path() / ("benchmark." + std::to_string(getpid()));
     std::filesystem::path large = work / "large";
