@@ -241,10 +241,8 @@ inline std::int16_t leading_number(std::string_view text)
 // caller number or a date from the time; text without a blank is all name.
 inline std::size_t before_last_blank(std::string_view text)
 {
-    std::size_t length = text.size();
-    while (length > 0 && text[length - 1] != ' ')
-        --length;
-    return length > 0 ? length - 1 : text.size();
+    std::size_t blank = text.rfind(' ');
+    return blank == std::string_view::npos ? text.size() : blank;
 }
 
 // The leading number of what follows the blank at blank in text; 0 when
