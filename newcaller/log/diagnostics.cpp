@@ -1,6 +1,6 @@
 #include "diagnostics.h"
 
-#include "line_format.h"
+#include "decimal.h"
 #include "registration_log.h"
 
 #include <cstring>
@@ -20,7 +20,7 @@ void report_log_error(Output& diagnostics, std::string_view program,
 
 void report_left_out(Output& diagnostics, std::string_view program, std::uint64_t marker_line)
 {
-    char number[24];
+    char number[decimal_room];
     char* end = append_decimal(number, static_cast<std::int64_t>(marker_line));
     diagnostics.write(program);
     diagnostics.write(": ");

@@ -129,15 +129,6 @@ bool LogReader::pass_any_line(std::string_view& text)
     return true;
 }
 
-// Reading on moves what is left to the front of the buffer; it is done only
-// when it also reads at least half a block, so that a log of long lines is
-// not moved around for every record.
-void LogReader::read_on_for_record()
-{
-    if (end_ - begin_ < block_size / 2)
-        fill();
-}
-
 // Skips a line whose end is not in the buffer.
 void LogReader::skip_long_line()
 {

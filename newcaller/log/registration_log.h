@@ -92,8 +92,11 @@ public:
     // or the buffer holds a NUL, they are copied as they are read instead.
     void hold_record()
     {
-        if (begin_ >= held_starts_end_)
-            read_on_for_record();
+        // Reading on moves what is left to the front of the buffer; it is
+        // done only when it also reads at least half a block, so that a log
+        // of long lines is not moved around for every record.
+        if (begin_ >= held_starts_end_ && end_ - begin_ < block_size / 2)
+            fill();
         held_end_ = begin_ < held_starts_end_ && !may_hold_nul_ ? end_ : 0;
     }
 
@@ -180,7 +183,6 @@ private:
     void match_prefix(std::string_view prefix);
     bool fill();
     void mark_line_feeds();
-    void read_on_for_record();
     std::size_t find_held_starts_end() const;
     bool more() { return begin_ < end_ || fill(); }
 
