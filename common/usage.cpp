@@ -24,6 +24,7 @@ std::optional<int> answer_usage_request(int argc, const char* const argv[],
         out.put(' ');
         out.write(project_version);
         out.put('\n');
+        out.write(copyright_notice);
     }
     if (int error = out.flush(); error != 0) {
         Output diagnostics(STDERR_FILENO);

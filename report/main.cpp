@@ -12,7 +12,7 @@ TextInput input;
 Output out(STDOUT_FILENO);
 
 constexpr char usage[] =
-    "usage: TALVORK [/2]\n"
+    "Usage: TALVORK [/2]\n"
     "       TALVORK --help | --version\n"
     "\n"
     "Prints the statistics report of the members' questionnaire answers to\n"

@@ -4,7 +4,7 @@
 namespace {
 
 constexpr char usage[] =
-    "usage: ncexport\n"
+    "Usage: ncexport\n"
     "       ncexport --help | --version\n"
     "\n"
     "Writes one tab-separated line for every new caller in the registration\n"

@@ -4,7 +4,7 @@
 namespace {
 
 constexpr char usage[] =
-    "usage: nclist\n"
+    "Usage: nclist\n"
     "       nclist --help | --version\n"
     "\n"
     "Writes one line of at most 79 characters for every new caller in the\n"

@@ -17,13 +17,13 @@ struct Program {
 
 const Program programs[] = {
     {"TALVORK", TALVORK_PATH,
-     {"usage: TALVORK [/2]\n", "--help | --version", "MEMBERS", "MULTIPLE.1 to", "MULTIPLE.5",
+     {"Usage: TALVORK [/2]\n", "--help | --version", "MEMBERS", "MULTIPLE.1 to", "MULTIPLE.5",
       "MENUS", "  /2 ", "standard output", "Exit status: 0", "1 after the error report"}},
     {"ncexport", NCEXPORT_PATH,
-     {"usage: ncexport\n", "--help | --version", "realname", "tab-separated", "standard output",
+     {"Usage: ncexport\n", "--help | --version", "realname", "tab-separated", "standard output",
       "Exit status: 0", "1 when it cannot be opened"}},
     {"nclist", NCLIST_PATH,
-     {"usage: nclist\n", "--help | --version", "realname", "at most 79 characters",
+     {"Usage: nclist\n", "--help | --version", "realname", "at most 79 characters",
       "Exit status: 0", "1 when it cannot be opened"}},
 };
 
@@ -42,7 +42,7 @@ TEST_P(Usage, HelpTellsWhatTheProgramReadsWritesAndReturns)
     ProgramResult result = run_program(GetParam().path, {"--help"}, directory.path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.errors, "");
-    EXPECT_TRUE(result.output.starts_with("usage: ")) << result.output;
+    EXPECT_TRUE(result.output.starts_with("Usage: ")) << result.output;
     for (const std::string& mention : GetParam().usage_mentions)
         EXPECT_NE(result.output.find(mention), std::string::npos) << mention;
 
@@ -54,13 +54,18 @@ TEST_P(Usage, HelpTellsWhatTheProgramReadsWritesAndReturns)
         EXPECT_LE(end - start, 79u) << result.output.substr(start, end - start);
 }
 
-TEST_P(Usage, VersionIsTheNameAndTheProjectVersion)
+// The GNU layout: name and version, copyright, licence.
+TEST_P(Usage, VersionIsTheNameTheProjectVersionAndTheLicence)
 {
     FixtureDirectory directory;
     ProgramResult result = run_program(GetParam().path, {"--version"}, directory.path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output, std::string(GetParam().name) + " " + PROJECT_VERSION + "\n");
+    EXPECT_EQ(result.output, std::string(GetParam().name) + " " + PROJECT_VERSION + "\n" +
+                                 "Copyright (c) 2026 The talvork authors\n"
+                                 "License ISC: <https://spdx.org/licenses/ISC.html>.\n"
+                                 "This is free software: you are free to change and redistribute it.\n"
+                                 "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 TEST_P(Usage, FullDiskIsAFailure)
