@@ -193,6 +193,14 @@ const std::string jane_export =
     "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond detail\tthird detail\tfourth detail\tFIRST CALL\tNEW\r\n";
 const std::string jane_list = "#1234 first detail/second detail/third detail/fourth detail\r\n";
 
+std::string repeated_text(const std::string& text, int count)
+{
+    std::string copies;
+    for (int i = 0; i < count; ++i)
+        copies += text;
+    return copies;
+}
+
 std::string line_feed_lines(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -221,6 +229,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadLog, testing::Values(
     // the record after it is never read.
     LogCase{"EndOfFileByteInTheMiddle", jane + "9\r\nFrom: BO\x1a" "B 5\r\n" + jane, jane_export, jane_list, 11},
     LogCase{"BinaryGarbage", garbage() + "\r\n" + jane + garbage(), jane_export, jane_list, 0},
+    // 1Ah ends the log also when more of it comes in later reads.
+    LogCase{"EndOfFileByteBeforeLaterBlocks", "Log opened\r\n\x1a" + repeated_text(jane, 3000), "", "", 0},
+    // A caller number is read in 16 bits; one that comes out negative is
+    // still a caller number.
+    LogCase{"CallerNumberWrapsNegative",
+            crlf_lines(jane_lines("From: BOB STONE 40000", "Subject: New Caller/FIRST CALL", {"a", "b", "c", "d"})),
+            "BOB STONE\t-25536\t03/15/93\ta\tb\tc\td\tFIRST CALL\tNEW\r\n", "#-25536 a/b/c/d\r\n", 0},
     // A line keeps its first 79 characters; nclist then shortens the long
     // detail line alone until the line fits.
     LogCase{"LinesOfOneHundredThousandCharacters",
