@@ -40,7 +40,7 @@ struct ReportCase {
 
 class BadReportInput : public testing::TestWithParam<ReportCase> { };
 
-TEST_P(BadReportInput, GivesTheDesignedReport)
+TEST_P(BadReportInput, PrintsTheWholeReportAndNoMessage)
 {
     const ReportCase& c = GetParam();
     FixtureDirectory directory;
@@ -154,7 +154,7 @@ std::string left_out(const std::string& program, int line)
     return line == 0 ? "" : program + ": realname:" + std::to_string(line) + ": record without a caller number left out\n";
 }
 
-TEST_P(BadLog, NcexportWritesTheDesignedLines)
+TEST_P(BadLog, NcexportExportsEveryRecordWithACallerNumber)
 {
     const LogCase& c = GetParam();
     FixtureDirectory directory;
@@ -166,7 +166,7 @@ TEST_P(BadLog, NcexportWritesTheDesignedLines)
     EXPECT_LT(run.seconds, 20.0);
 }
 
-TEST_P(BadLog, NclistWritesTheDesignedLines)
+TEST_P(BadLog, NclistListsEveryRecordWithACallerNumber)
 {
     const LogCase& c = GetParam();
     FixtureDirectory directory;

@@ -22,7 +22,7 @@ struct ReportDirectoryCase {
 
 class DirectoryInsteadOfReportFile : public testing::TestWithParam<ReportDirectoryCase> { };
 
-TEST_P(DirectoryInsteadOfReportFile, GivesTheDesignedOutcome)
+TEST_P(DirectoryInsteadOfReportFile, StopsForMembersOrMenusAndLeavesOutAPartFile)
 {
     const ReportDirectoryCase& c = GetParam();
     FixtureDirectory directory;
