@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 
 // The fuzzer's inputs are a few kilobytes, but the readers change course
 // only at their 256 KiB buffers: lines across two reads and lines longer
@@ -32,38 +30,6 @@ inline std::string_view expand_input(const std::uint8_t* data, std::size_t size,
         }
     }
     return file;
-}
-
-// A memory file holding bytes, positioned at its start: the programs'
-// readers take it as they take a file on disk.
-inline int memory_file_with(std::string_view bytes)
-{
-    int fd = memfd_create("fuzz", MFD_CLOEXEC);
-    if (fd < 0)
-        std::abort();
-    for (std::size_t written = 0; written < bytes.size();) {
-        ssize_t got = write(fd, bytes.data() + written, bytes.size() - written);
-        if (got <= 0)
-            std::abort();
-        written += static_cast<std::size_t>(got);
-    }
-    if (lseek(fd, 0, SEEK_SET) != 0)
-        std::abort();
-    return fd;
-}
-
-// Everything in the memory file behind fd.
-inline std::string memory_file_contents(int fd)
-{
-    std::string bytes;
-    char block[65536];
-    for (off_t offset = 0;;) {
-        ssize_t got = pread(fd, block, sizeof block, offset);
-        if (got <= 0)
-            return bytes;
-        bytes.append(block, static_cast<std::size_t>(got));
-        offset += got;
-    }
 }
 
 // The plain readings that the targets check the programs against are no

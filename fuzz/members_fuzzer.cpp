@@ -8,6 +8,7 @@
 // the same bytes.
 
 #include "fuzz_input.h"
+#include "memory_file.h"
 
 #include "fatal_error.h"
 #include "member_tally.h"
@@ -131,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.two_groups = (data[0] & 1) != 0;
     int part = data[0] / 2 % part_count + 1;
     if (state.two_groups) {
-        input.attach(memory_file_with(menus));
+        input.attach(memory_file(menus));
         auto failure = read_group_letters(state, input);
         input.close();
         PlainMenus plain = plain_group_letters(menus);
@@ -145,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     state.tally.clear();
-    input.attach(memory_file_with(members));
+    input.attach(memory_file(members));
     std::uint64_t active = tally_members(input, state.two_groups, state.group_letter1, state.tally);
     require(input.error() == 0);
     input.close();
@@ -156,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     now.tm_mon = 2;
     now.tm_mday = 15;
     write_heading(*out, now, active);
-    input.attach(memory_file_with(questionnaire));
+    input.attach(memory_file(questionnaire));
     auto failure = print_part_file(state, input, *out, part);
     input.close();
     if (failure)

@@ -5,6 +5,8 @@
 // the rest is the part file.
 
 #include "fuzz_input.h"
+#include "memory_file.h"
+#include "written.h"
 
 #include "fatal_error.h"
 #include "member_tally.h"
@@ -77,19 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state.group_letter2 = 'F';
         state.tally = filled_tally(data[1]);
 
-        int output_fd = memory_file_with("");
-        {
-            Output out(output_fd);
-            input.attach(memory_file_with(part_file));
+        std::string report = written([&](Output& out) {
+            input.attach(memory_file(part_file));
             auto failure = print_part_file(state, input, out, part);
             require(input.error() == 0);
             input.close();
             if (failure)
                 write_fatal_error(out, *failure);
-            require(out.flush() == 0);
-        }
-        std::string report = memory_file_contents(output_fd);
-        close(output_fd);
+        });
         // An empty part file leaves no trace; any other opens with its title.
         require(has_lines ? report.compare(0, title.size(), title) == 0 : report.empty());
         require(report.empty() || report.ends_with("\r\n"));

@@ -24,8 +24,6 @@ std::string with_bytes(std::string text, const std::vector<std::pair<std::size_t
     return text;
 }
 
-const std::string questionnaire = crlf_lines({"1", "Do you like the board?", "   A. Yes", "   B. No", "&X"});
-const std::string two_members = crlf_lines({member('M', 'T', "A"), member('F', 'T', "B")});
 const std::string nul(1, '\0');
 
 // The report of MEMBERS and part 1 in single-group mode, after its first line.
@@ -71,32 +69,34 @@ std::vector<std::string> answers(const std::string& yes, const std::string& no)
 INSTANTIATE_TEST_SUITE_P(Members, BadReportInput, testing::Values(
     // NUL bytes are ordinary characters, a record of them is not active.
     ReportCase{"NulBytes", {}, "",
-               crlf_lines({with_bytes(member('M', 'T', "A"), {{0, '\0'}, {5, '\0'}, {60, '\0'}, {105, '\0'}}),
+               crlf_lines({with_bytes(member_record('M', 'T', {{1, "A"}}),
+                                      {{0, '\0'}, {5, '\0'}, {60, '\0'}, {105, '\0'}}),
                            std::string(254, '\0'),
                            with_bytes(std::string(254, '\0'), {{54, 'T'}, {104, 'B'}})}),
                questionnaire, report("2", answers("   1  50%", "   1  50%"))},
     // A lone CR or LF is data inside a record, at its start or just before
     // its line end.
     ReportCase{"LoneCarriageReturnsAndLineFeeds", {}, "",
-               crlf_lines({with_bytes(member('M', 'T', "A"), {{10, '\n'}, {20, '\r'}}),
-                           with_bytes(member('M', 'T', "B"), {{0, '\n'}}),
-                           with_bytes(member('M', 'T', "B"), {{253, '\r'}}), "\n\r"}),
+               crlf_lines({with_bytes(member_record('M', 'T', {{1, "A"}}), {{10, '\n'}, {20, '\r'}}),
+                           with_bytes(member_record('M', 'T', {{1, "B"}}), {{0, '\n'}}),
+                           with_bytes(member_record('M', 'T', {{1, "B"}}), {{253, '\r'}}), "\n\r"}),
                questionnaire, report("3", answers("   1  33%", "   2  67%"))},
     // The record holding 1Ah ends before its status; nothing after it counts.
     ReportCase{"EndOfFileByteInTheMiddle", {}, "",
-               crlf_lines({member('M', 'T', "A"), with_bytes(member('F', 'T', "B"), {{30, '\x1a'}}),
-                           member('M', 'T', "B")}),
+               crlf_lines({member_record('M', 'T', {{1, "A"}}),
+                           with_bytes(member_record('F', 'T', {{1, "B"}}), {{30, '\x1a'}}),
+                           member_record('M', 'T', {{1, "B"}})}),
                questionnaire, report("1", answers("   1 100%", "   0   0%"))},
     ReportCase{"BinaryGarbage", {}, "",
-               crlf_lines({garbage(), member('M', 'T', "A"), with_bytes(garbage(), {{54, 'T'}})}),
+               crlf_lines({garbage(), member_record('M', 'T', {{1, "A"}}), with_bytes(garbage(), {{54, 'T'}})}),
                questionnaire, report("2", answers("   1 100%", "   0   0%"))},
     // Only the first 254 characters make the record: the letters after them
     // are not answers.
     ReportCase{"LinesOfOneHundredThousandCharacters", {}, "",
-               crlf_lines({member('M', 'T', "A") + std::string(100000 - 254, 'Y'),
+               crlf_lines({member_record('M', 'T', {{1, "A"}}) + std::string(100000 - 254, 'Y'),
                            with_bytes(std::string(100000, 'B'), {{54, 'T'}})}),
                questionnaire, report("2", answers("   1  50%", "   1  50%"))}),
-    [](const testing::TestParamInfo<ReportCase>& test) { return test.param.name; });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(PartFile, BadReportInput, testing::Values(
     ReportCase{"NulBytes", {}, "", two_members,
@@ -118,14 +118,14 @@ INSTANTIATE_TEST_SUITE_P(PartFile, BadReportInput, testing::Values(
     ReportCase{"LinesOfOneHundredThousandCharacters", {}, "", two_members,
                crlf_lines({"1", std::string(100000, '='), "   A. Yes", "   B. " + std::string(99994, 'b'), "&X"}),
                report("2", {std::string(80, '='), "   1  50%   A. Yes", "   1  50%   B. " + std::string(64, 'b'), ""})}),
-    [](const testing::TestParamInfo<ReportCase>& test) { return test.param.name; });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Menus, BadReportInput, testing::Values(
     // A lone LF stays inside the first line; NUL is the second group letter.
     ReportCase{"LoneLineFeedAndNulByte", {"/2"}, "GROUPS\nXX\r\nM" + nul + "\r\n", two_members, questionnaire,
                report("2", {"Do you like the board?", "   1M/100%   0" + nul + "/ 0%    A. Yes",
                             "   0M/ 0%    1" + nul + "/100%   B. No", ""})}),
-    [](const testing::TestParamInfo<ReportCase>& test) { return test.param.name; });
+    CaseName());
 
 TEST(BadReportInput, MenusEndedByItsEndMarkAfterOneLine)
 {
@@ -178,29 +178,6 @@ TEST_P(BadLog, NclistListsEveryRecordWithACallerNumber)
     EXPECT_LT(run.seconds, 20.0);
 }
 
-std::vector<std::string> jane_lines(const std::string& from = "From: JANE DOE 1234",
-                                    const std::string& subject = "Subject: New Caller/FIRST CALL",
-                                    const std::vector<std::string>& details = {"first detail", "second detail",
-                                                                               "third detail", "fourth detail"})
-{
-    std::vector<std::string> lines{"9", from, "To: SYSOP", "Date: 03/15/93 14:05", subject, "-----"};
-    lines.insert(lines.end(), details.begin(), details.end());
-    return lines;
-}
-
-const std::string jane = crlf_lines(jane_lines());
-const std::string jane_export =
-    "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond detail\tthird detail\tfourth detail\tFIRST CALL\tNEW\r\n";
-const std::string jane_list = "#1234 first detail/second detail/third detail/fourth detail\r\n";
-
-std::string repeated_text(const std::string& text, int count)
-{
-    std::string copies;
-    for (int i = 0; i < count; ++i)
-        copies += text;
-    return copies;
-}
-
 std::string line_feed_lines(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -245,6 +222,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadLog, testing::Values(
             "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond detail\t" + std::string(79, 'd')
                 + "\tfourth detail\tFIRST CALL\tNEW\r\n",
             "#1234 first detail/second detail/" + std::string(32, 'd') + "/fourth detail\r\n", 0}),
-    [](const testing::TestParamInfo<LogCase>& test) { return test.param.name; });
+    CaseName());
 
 }

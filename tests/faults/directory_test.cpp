@@ -6,8 +6,6 @@
 
 namespace {
 
-const std::string members = crlf_lines({member('M', 'T', "A"), member('F', 'T', "B")});
-const std::string questionnaire = crlf_lines({"1", "Do you like the board?", "   A. Yes", "   B. No", "&X"});
 
 // A directory where the report needs a file: MEMBERS and MENUS are files the
 // report cannot do without, a part file is only left out.
@@ -37,7 +35,7 @@ TEST_P(DirectoryInsteadOfReportFile, StopsForMembersOrMenusAndLeavesOutAPartFile
         directory.write(name, bytes);
     };
     write_unless_directory("MENUS", crlf_lines({"GROUPS", "MF"}));
-    write_unless_directory("MEMBERS", members);
+    write_unless_directory("MEMBERS", two_members);
     write_unless_directory("MULTIPLE.1", questionnaire);
     write_unless_directory("MULTIPLE.3", questionnaire);
 
@@ -85,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DirectoryInsteadOfReportFile, testing::Values(
                                         section('1', {"Do you like the board?", "   1M/100%   0F/ 0%    A. Yes",
                                                       "   0M/ 0%    1F/100%   B. No", ""}))),
                         "", 0}),
-    [](const testing::TestParamInfo<ReportDirectoryCase>& test) { return test.param.name; });
+    CaseName());
 
 struct LogDirectoryCase {
     const char* name;
@@ -113,6 +111,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, DirectoryInsteadOfLog, testing::Values(
     LogDirectoryCase{"NcexportUpperCase", ncexport_program, "REALNAME",
                      "ncexport: cannot open realname: Is a directory\n"},
     LogDirectoryCase{"NclistUpperCase", nclist_program, "REALNAME", "nclist: cannot open realname: Is a directory\n"}),
-    [](const testing::TestParamInfo<LogDirectoryCase>& test) { return test.param.name; });
+    CaseName());
 
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "case_name.h"
+#include "expect_report.h"
 #include "fixture_directory.h"
 #include "program_run.h"
+#include "sample_files.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,38 +19,18 @@ inline const std::string talvork_program = TALVORK_PATH;
 inline const std::string ncexport_program = NCEXPORT_PATH;
 inline const std::string nclist_program = NCLIST_PATH;
 
-// Joins lines, each ended with CR LF as the service writes its files and the
-// programs write their output.
-inline std::string crlf_lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
+// Two active members, one of each group, who answered part 1's first
+// question, and that question.
+inline const std::string two_members =
+    crlf_lines({member_record('M', 'T', {{1, "A"}}), member_record('F', 'T', {{1, "B"}})});
+inline const std::string questionnaire = crlf_lines({"1", "Do you like the board?", "   A. Yes", "   B. No", "&X"});
 
-// A 254-character member record: group character at 52, status at 54 and
-// part 1's answers from 104 on.
-inline std::string member(char group, char status, const std::string& part1_answers = "")
+inline std::string repeated_text(const std::string& text, int count)
 {
-    std::string record(254, ' ');
-    record.replace(0, 11, "SOME MEMBER");
-    record[52] = group;
-    record[54] = status;
-    record.replace(104, part1_answers.size(), part1_answers);
-    return record;
-}
-
-// The report's first line carries the time of the run; it is checked against
-// its form, and everything after it byte for byte.
-inline void expect_report(const std::string& output, const std::string& after_first_line)
-{
-    std::size_t first_end = output.find("\r\n");
-    ASSERT_NE(first_end, std::string::npos) << output;
-    static const std::regex heading(
-        R"(TALVORK report prepared [01][0-9]-[0-3][0-9]-[0-9]{2} at [0-2][0-9]:[0-5][0-9]:[0-5][0-9])");
-    EXPECT_TRUE(std::regex_match(output.substr(0, first_end), heading)) << output.substr(0, first_end);
-    EXPECT_EQ(output.substr(first_end + 2), after_first_line);
+    std::string copies;
+    for (int i = 0; i < count; ++i)
+        copies += text;
+    return copies;
 }
 
 // The whole file in one read, which matters for files of 100 MB.

@@ -16,29 +16,10 @@ struct FullOutputCase {
     std::string program_name;
 };
 
-std::string many_lines(int count, const std::string& line)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += line + "\r\n";
-    return text;
-}
-
-const std::string members = crlf_lines({member('M', 'T', "A"), member('F', 'T', "B")});
-const std::string questionnaire = crlf_lines({"1", "Do you like the board?", "   A. Yes", "   B. No", "&X"});
-const std::string jane = crlf_lines({"9", "From: JANE DOE 1234", "To: SYSOP", "Date: 03/15/93 14:05",
-                                     "Subject: New Caller/FIRST CALL", "-----", "first detail", "second detail",
-                                     "third detail", "fourth detail"});
 // Output far beyond what the programs buffer, so that writing fails in the
 // middle of the run and not only at its end.
-const std::string long_questionnaire = "1\r\n" + many_lines(5000, "A line of text that the report prints as it is.");
-std::string many_callers()
-{
-    std::string log;
-    for (int i = 0; i < 3000; ++i)
-        log += jane;
-    return log;
-}
+const std::string long_questionnaire = "1\r\n" + repeated_text("A line of text that the report prints as it is.\r\n", 5000);
+const std::string many_callers = repeated_text(jane, 3000);
 
 class FullOutput : public testing::TestWithParam<FullOutputCase> { };
 
@@ -54,17 +35,17 @@ TEST_P(FullOutput, EndsWithStatusOneAndOneMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FullOutput, testing::Values(
-    FullOutputCase{"Report", talvork_program, {}, {{"MEMBERS", members}, {"MULTIPLE.1", questionnaire}}, "TALVORK"},
+    FullOutputCase{"Report", talvork_program, {}, {{"MEMBERS", two_members}, {"MULTIPLE.1", questionnaire}}, "TALVORK"},
     FullOutputCase{"TwoGroupReport", talvork_program, {"/2"},
-                   {{"MENUS", crlf_lines({"GROUPS", "MF"})}, {"MEMBERS", members}, {"MULTIPLE.1", questionnaire}},
+                   {{"MENUS", crlf_lines({"GROUPS", "MF"})}, {"MEMBERS", two_members}, {"MULTIPLE.1", questionnaire}},
                    "TALVORK"},
     FullOutputCase{"FatalErrorReport", talvork_program, {}, {{"MULTIPLE.1", questionnaire}}, "TALVORK"},
-    FullOutputCase{"LongReport", talvork_program, {}, {{"MEMBERS", members}, {"MULTIPLE.1", long_questionnaire}},
+    FullOutputCase{"LongReport", talvork_program, {}, {{"MEMBERS", two_members}, {"MULTIPLE.1", long_questionnaire}},
                    "TALVORK"},
     FullOutputCase{"Export", ncexport_program, {}, {{"realname", jane}}, "ncexport"},
-    FullOutputCase{"LongExport", ncexport_program, {}, {{"realname", many_callers()}}, "ncexport"},
+    FullOutputCase{"LongExport", ncexport_program, {}, {{"realname", many_callers}}, "ncexport"},
     FullOutputCase{"List", nclist_program, {}, {{"realname", jane}}, "nclist"},
-    FullOutputCase{"LongList", nclist_program, {}, {{"realname", many_callers()}}, "nclist"}),
-    [](const testing::TestParamInfo<FullOutputCase>& test) { return test.param.name; });
+    FullOutputCase{"LongList", nclist_program, {}, {{"realname", many_callers}}, "nclist"}),
+    CaseName());
 
 }

@@ -28,15 +28,6 @@ void write_large(const FixtureDirectory& directory, const std::string& name, con
         throw std::runtime_error("cannot write " + name);
 }
 
-const std::string questionnaire = crlf_lines({"1", "Do you like the board?", "   A. Yes", "   B. No", "&X"});
-const std::string two_members = crlf_lines({member('M', 'T', "A"), member('F', 'T', "B")});
-const std::string jane = crlf_lines({"9", "From: JANE DOE 1234", "To: SYSOP", "Date: 03/15/93 14:05",
-                                     "Subject: New Caller/FIRST CALL", "-----", "first detail", "second detail",
-                                     "third detail", "fourth detail"});
-const std::string jane_export =
-    "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond detail\tthird detail\tfourth detail\tFIRST CALL\tNEW\r\n";
-const std::string jane_list = "#1234 first detail/second detail/third detail/fourth detail\r\n";
-
 // Generous enough for a sanitizer build on a small machine, and far below
 // what a program that hangs would take.
 constexpr double time_limit = 120.0;
@@ -44,7 +35,7 @@ constexpr double time_limit = 120.0;
 TEST(HundredMegabytesWithoutLineEnd, MembersHoldOneRecord)
 {
     FixtureDirectory directory;
-    write_large(directory, "MEMBERS", member('M', 'T', "A"), "x", hundred_megabytes);
+    write_large(directory, "MEMBERS", member_record('M', 'T', {{1, "A"}}), "x", hundred_megabytes);
     directory.write("MULTIPLE.1", questionnaire);
     TimedRun run = run_keeping_inputs(talvork_program, {}, directory);
     expect_report(run.result.output, crlf_lines({"1 active callers", "", "", "*** MULTIPLE.1 ***", "",
@@ -116,7 +107,8 @@ void members_of_size(const FixtureDirectory& directory, std::size_t size)
     std::string answers;
     for (int i = 0; i < 150; ++i)
         answers += static_cast<char>('A' + i % 26);
-    write_large(directory, "MEMBERS", "", crlf_lines({member('M', 'T', answers), member('F', 'T', answers)}), size);
+    write_large(directory, "MEMBERS", "",
+                crlf_lines({member_record('M', 'T', {{1, answers}}), member_record('F', 'T', {{1, answers}})}), size);
     directory.write("MULTIPLE.1", questionnaire);
 }
 
@@ -137,6 +129,6 @@ INSTANTIATE_TEST_SUITE_P(Programs, ConstantMemory, testing::Values(
     MemoryCase{"TalvorkPartFile", talvork_program, {}, part_file_of_size},
     MemoryCase{"Ncexport", ncexport_program, {}, log_of_size},
     MemoryCase{"Nclist", nclist_program, {}, log_of_size}),
-    [](const testing::TestParamInfo<MemoryCase>& test) { return test.param.name; });
+    CaseName());
 
 }

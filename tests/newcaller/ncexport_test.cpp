@@ -2,28 +2,16 @@
 #include "export_log.h"
 #include "fixture_directory.h"
 #include "log_file.h"
+#include "log_run.h"
 #include "program_cases.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
 const std::string ncexport = NCEXPORT_PATH;
-
-const std::string jane = crlf_lines({
-    "9",
-    "From: JANE DOE 1234",
-    "To: SYSOP",
-    "Date: 03/15/93 14:05",
-    "Subject: New Caller/FIRST CALL",
-    "-----",
-    "first detail",
-    "second detail",
-    "third detail",
-    "fourth detail",
-});
-const std::string jane_line =
-    "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond detail\tthird detail\tfourth detail\tFIRST CALL\tNEW\r\n";
 
 // A record whose From line is from, with plain other lines.
 std::string record_from(const std::string& from, const std::string& marker = "9")
@@ -49,12 +37,12 @@ TEST_P(NcexportRun, WritesOneLinePerNewCaller)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NcexportRun, testing::Values(
-    ProgramCase{"NewCaller", jane, jane_line},
+    ProgramCase{"NewCaller", jane, jane_export},
     ProgramCase{"AmongOtherLines",
                 crlf_lines({"Log opened", "0", "99 bottles", "8"}) + jane
                     + crlf_lines({"10", "-9", "19"}) + record_from("From: ANN LEE 77", "65545")
                     + "trailer\r\n",
-                jane_line + "ANN LEE\t77\t01/02/93\td1\td2\td3\td4\tHELLO\tNEW\r\n"},
+                jane_export + "ANN LEE\t77\t01/02/93\td1\td2\td3\td4\tHELLO\tNEW\r\n"},
     ProgramCase{"LineFeedOnlyAndEndOfFileByte",
                 "9\nFrom: AL 3\nx\nDate: 1/1 0\nSubject: New Caller/S\nx\na\nb\nc\nd\x1A" + jane,
                 "AL\t3\t1/1\ta\tb\tc\td\tS\tNEW\r\n"},
@@ -66,22 +54,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, NcexportRun, testing::Values(
                     + repeated(79, 'b') + "\t" + repeated(79, 'c') + "\tlast\t" + repeated(79, 'S')
                     + "\tNEW\r\n"},
     ProgramCase{"RecordCutShort", jane + "9\r\nFrom: ANN LEE 77\r\nTo: SYSOP\r\nDate: 01/02/93 10:00",
-                jane_line + "ANN LEE\t77\t01/02/93\t\t\t\t\t\tNEW\r\n"},
-    ProgramCase{"NameWithoutNumber", record_from("From: BOB") + jane, jane_line, left_out(1)},
-    ProgramCase{"NameEndingInBlank", record_from("From: BOB ") + jane, jane_line, left_out(1)},
-    ProgramCase{"NumberWithoutName", record_from("From: 12") + jane, jane_line, left_out(1)},
+                jane_export + "ANN LEE\t77\t01/02/93\t\t\t\t\t\tNEW\r\n"},
+    ProgramCase{"NameWithoutNumber", record_from("From: BOB") + jane, jane_export, left_out(1)},
+    ProgramCase{"NameEndingInBlank", record_from("From: BOB ") + jane, jane_export, left_out(1)},
+    ProgramCase{"NumberWithoutName", record_from("From: 12") + jane, jane_export, left_out(1)},
     ProgramCase{"EmptyFromLine",
                 crlf_lines({"9", "From: ", "JOE 5", "Date: 01/02/93 10:00", "Subject: New Caller/X"}),
                 "", left_out(1)},
-    ProgramCase{"MarkerAtTheEnd", jane + "9", jane_line, left_out(11)},
-    ProgramCase{"NothingReadAfterTheLastLine", jane + "99\r\n", jane_line},
-    ProgramCase{"LastLineKeepsItsLastCharacter", jane + "99", jane_line},
+    ProgramCase{"MarkerAtTheEnd", jane + "9", jane_export, left_out(11)},
+    ProgramCase{"NothingReadAfterTheLastLine", jane + "99\r\n", jane_export},
+    ProgramCase{"LastLineKeepsItsLastCharacter", jane + "99", jane_export},
     ProgramCase{"LaterLinesOfLeftOutRecordAreScanned",
                 crlf_lines({"intro", "9", "From: GUEST"}) + jane + jane,
-                jane_line + jane_line, left_out(2)},
+                jane_export + jane_export, left_out(2)},
     ProgramCase{"LinesCountedAfterLongLine",
                 repeated(300000, 'x') + "\r\n" + jane + record_from("From: BOB") + jane,
-                jane_line + jane_line, left_out(12)},
+                jane_export + jane_export, left_out(12)},
     ProgramCase{"FromWithTwoBlanks", record_from("From:  JANE ROE 5"),
                 "JANE ROE\t5\t01/02/93\td1\td2\td3\td4\tHELLO\tNEW\r\n"},
     ProgramCase{"ReturningCallerAndDateWithoutBlank",
@@ -100,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NcexportRun, testing::Values(
 TEST(Ncexport, FindsTheLogIgnoringCase)
 {
     ProgramResult result = run_with_log(ncexport, jane, "REALNAME");
-    EXPECT_EQ(result.output, jane_line);
+    EXPECT_EQ(result.output, jane_export);
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -115,7 +103,10 @@ TEST(Ncexport, ReportsAFullDisk)
 TEST(Ncexport, ReportsAReadFailure)
 {
     FixtureDirectory directory;
-    InProcessRun run(export_log, directory.path());
+    int fd = open(directory.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    LogRun run = run_on_log(export_log, fd);
+    close(fd);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors, "ncexport: cannot read realname: Is a directory\n");

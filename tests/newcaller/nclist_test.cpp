@@ -2,27 +2,16 @@
 #include "fixture_directory.h"
 #include "list_log.h"
 #include "log_file.h"
+#include "log_run.h"
 #include "program_cases.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
 const std::string nclist = NCLIST_PATH;
-
-const std::string jane = crlf_lines({
-    "9",
-    "From: JANE DOE 1234",
-    "To: SYSOP",
-    "Date: 03/15/93 14:05",
-    "Subject: New Caller/FIRST CALL",
-    "-----",
-    "first detail",
-    "second detail",
-    "third detail",
-    "fourth detail",
-});
-const std::string jane_line = "#1234 first detail/second detail/third detail/fourth detail\r\n";
 
 std::string record(const std::string& from, const std::string& d1, const std::string& d2,
                    const std::string& d3, const std::string& d4)
@@ -48,7 +37,7 @@ TEST_P(NclistRun, WritesOneLinePerNewCaller)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NclistRun, testing::Values(
-    ProgramCase{"NewCaller", crlf_lines({"Log opened", "10"}) + jane + "trailer\r\n", jane_line},
+    ProgramCase{"NewCaller", crlf_lines({"Log opened", "10"}) + jane + "trailer\r\n", jane_list},
     ProgramCase{"FittedToSeventyNine",
                 record("From: AL 7", repeated(79, 'a'), repeated(79, 'b'), "ccccc", "ddddd"),
                 "#7 " + repeated(31, 'a') + "/" + repeated(31, 'b') + "/ccccc/ddddd\r\n"},
@@ -57,15 +46,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, NclistRun, testing::Values(
                 "#1 " + repeated(23, 'a') + "/" + repeated(23, 'b') + "/" + repeated(23, 'c')
                     + "/last\r\n"},
     ProgramCase{"NumberWithoutName", record("From: 12", "a", "b", "c", "d"), "#12 a/b/c/d\r\n"},
-    ProgramCase{"NameWithoutNumber", record("From: BOB", "a", "b", "c", "d") + jane, jane_line,
+    ProgramCase{"NameWithoutNumber", record("From: BOB", "a", "b", "c", "d") + jane, jane_list,
                 left_out(1)},
     ProgramCase{"NameEndingInBlank", jane + record("From: BOB ", "a", "b", "c", "d") + jane,
-                jane_line + jane_line, left_out(11)},
+                jane_list + jane_list, left_out(11)},
     ProgramCase{"LeftOutRecordIsSkippedWhole",
                 crlf_lines({"9", "From: GUEST", "9", "9", "9", "9", "9", "9", "9", "9"}) + jane,
-                jane_line, left_out(1)},
-    ProgramCase{"NothingReadAfterTheLastLine", jane + "99\r\n", jane_line},
-    ProgramCase{"RecordCutShort", jane + "9\r\nFrom: ANN LEE 77\r\nTo: SYSOP", jane_line + "#77 ///\r\n"},
+                jane_list, left_out(1)},
+    ProgramCase{"NothingReadAfterTheLastLine", jane + "99\r\n", jane_list},
+    ProgramCase{"RecordCutShort", jane + "9\r\nFrom: ANN LEE 77\r\nTo: SYSOP", jane_list + "#77 ///\r\n"},
     ProgramCase{"TabsAndSlashesInDetails", record("From: MO 8", "one\ttwo", "a/b", "", "c"),
                 "#8 one\ttwo/a/b//c\r\n"},
     ProgramCase{"NoRecords", crlf_lines({"Log opened", "nothing new"}), ""},
@@ -77,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NclistRun, testing::Values(
 TEST(Nclist, FindsTheLogIgnoringCase)
 {
     ProgramResult result = run_with_log(nclist, jane, "RealName");
-    EXPECT_EQ(result.output, jane_line);
+    EXPECT_EQ(result.output, jane_list);
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -92,7 +81,10 @@ TEST(Nclist, ReportsAFullDisk)
 TEST(Nclist, ReportsAReadFailure)
 {
     FixtureDirectory directory;
-    InProcessRun run(list_log, directory.path());
+    int fd = open(directory.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    LogRun run = run_on_log(list_log, fd);
+    close(fd);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors, "nclist: cannot read realname: Is a directory\n");

@@ -3,6 +3,7 @@
 #include "log_file.h"
 #include "registration_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "answer_columns.h"
-#include "memory_file.h"
+#include "case_name.h"
+#include "written.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -51,17 +51,11 @@ ReportState state_with(bool two_groups, std::int64_t count1, std::int64_t respon
 
 std::string answer_output(const ReportState& state, std::string_view line, bool* failed = nullptr)
 {
-    int fd = memory_file();
-    {
-        Output out(fd);
+    return written([&](Output& out) {
         auto failure = print_answer(state, out, 2, 3, line);
         if (failed != nullptr)
             *failed = failure.has_value();
-        out.flush();
-    }
-    std::string bytes = contents_of(fd);
-    close(fd);
-    return bytes;
+    });
 }
 
 struct ColumnsCase {
@@ -102,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Columns, testing::Values(
                 "12345M/100%54321F/54%    A. Yes\r\n"},
     ColumnsCase{"two_groups_cut_to_fifty_nine", true, 1, 2, 1, 4, eighty,
                 "   1M/50%    1F/25% " + eighty.substr(0, 59) + "\r\n"}),
-    [](const testing::TestParamInfo<ColumnsCase>& case_info) { return case_info.param.name; });
+    CaseName());
 
 TEST(Columns, PercentageAboveTheLimitStopsBeforeTheLine)
 {

@@ -3,29 +3,15 @@
 #include "printable.h"
 #include "report.h"
 #include "report_output.h"
+#include "written.h"
 
 #include <cerrno>
-#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-std::string written(const std::function<void(Output&)>& write)
-{
-    int fd = memory_file();
-    {
-        Output out(fd);
-        write(out);
-        out.flush();
-    }
-    std::string bytes = contents_of(fd);
-    close(fd);
-    return bytes;
-}
 
 struct SwitchCase {
     std::vector<const char*> arguments;

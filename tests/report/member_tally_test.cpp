@@ -1,6 +1,6 @@
-#include "member_record.h"
 #include "member_tally.h"
 #include "memory_file.h"
+#include "sample_files.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,40 +1,21 @@
+#include "case_name.h"
+#include "expect_report.h"
 #include "fixture_directory.h"
-#include "member_record.h"
 #include "program_run.h"
+#include "sample_files.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string crlf_lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
 ProgramResult talvork(const FixtureDirectory& directory, const std::vector<std::string>& arguments = {},
                       const std::string& output_path = "")
 {
     return run_program(TALVORK_PATH, arguments, directory.path(), output_path);
-}
-
-// The heading's first line carries the time of the run, so it is checked
-// against its form and the rest of the report byte for byte.
-void expect_report(const ProgramResult& result, const std::string& rest)
-{
-    std::size_t first_end = result.output.find("\r\n");
-    ASSERT_NE(first_end, std::string::npos) << result.output;
-    static const std::regex heading(
-        R"(TALVORK report prepared (0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])-[0-9]{2} at ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9])");
-    EXPECT_TRUE(std::regex_match(result.output.substr(0, first_end), heading)) << result.output.substr(0, first_end);
-    EXPECT_EQ(result.output.substr(first_end + 2), rest);
 }
 
 const std::string long_text(90, '=');
@@ -69,7 +50,7 @@ TEST(Talvork, SingleGroupReport)
     FixtureDirectory directory;
     write_questionnaire(directory);
     ProgramResult result = talvork(directory);
-    expect_report(result, crlf_lines({
+    expect_report(result.output, crlf_lines({
         "4 active callers",
         "",
         "",
@@ -151,7 +132,7 @@ TEST(Talvork, TwoGroupReport)
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"/2"}, {"x/20"}, {"report", "for/2groups"}}) {
         ProgramResult result = talvork(directory, arguments);
-        expect_report(result, expected);
+        expect_report(result.output, expected);
         EXPECT_EQ(result.status, 0);
     }
     // The switch is not made of separate arguments.
@@ -168,7 +149,7 @@ TEST(Talvork, FileNamesIgnoreCase)
     // Of two matching names the first in byte order is taken.
     directory.write("mULTIPLE.3", crlf_lines({"1", "   B. Not this file", "&X"}));
     ProgramResult result = talvork(directory, {"/2"});
-    expect_report(result, crlf_lines({
+    expect_report(result.output, crlf_lines({
         "1 active callers", "", "", "*** MULTIPLE.3 ***", "", "   1M/100%   0F/ 0%    B. Yes", "",
     }));
     EXPECT_EQ(result.status, 0);
@@ -181,7 +162,7 @@ TEST(Talvork, MenusLettersComeThroughTheLineField)
     directory.write("MENUS", crlf_lines({"GROUPS", ""}));
     directory.write("MULTIPLE.1", crlf_lines({"1", "   A. Yes"}));
     ProgramResult result = talvork(directory, {"/2"});
-    expect_report(result, crlf_lines({
+    expect_report(result.output, crlf_lines({
         "2 active callers", "", "", "*** MULTIPLE.1 ***", "", "   1 /100%   1R/100%   A. Yes",
     }));
 }
@@ -229,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TalvorkFailure, testing::Values(
             std::filesystem::create_directory(d.path() / "MENUS"); },
         {"", "? Error: Protected file error in file MENUS", "  Error Code 1035, Status  0005",
          "  TALVORK: MENUS: Is a directory"}}),
-    [](const testing::TestParamInfo<FailureCase>& case_info) { return case_info.param.name; });
+    CaseName());
 
 TEST(Talvork, PercentageOverflowStopsTheReport)
 {
@@ -248,11 +229,11 @@ TEST(Talvork, PercentageOverflowStopsTheReport)
         if (later == 327) {
             expected.insert(expected.end(), {" 327 32700%   A. Ay", "", "", "*** MULTIPLE.2 ***", "",
                                              "   0    %   A. Never reached"});
-            expect_report(result, crlf_lines(expected));
+            expect_report(result.output, crlf_lines(expected));
             EXPECT_EQ(result.status, 0);
         } else {
             expected.insert(expected.end(), {"", "? Error: REAL math overflow ", "  Error Code 2101", "  TALVORK"});
-            expect_report(result, crlf_lines(expected));
+            expect_report(result.output, crlf_lines(expected));
             EXPECT_EQ(result.status, 1);
         }
     }
@@ -268,7 +249,7 @@ TEST(Talvork, CountsBeyondSixteenBits)
     directory.write("MEMBERS", members);
     directory.write("MULTIPLE.2", crlf_lines({"1", "   C. Yes"}));
     ProgramResult result = talvork(directory);
-    expect_report(result, crlf_lines({"40000 active callers", "", "", "*** MULTIPLE.2 ***", "",
+    expect_report(result.output, crlf_lines({"40000 active callers", "", "", "*** MULTIPLE.2 ***", "",
                                       "40000 100%   C. Yes"}));
 }
 
@@ -282,7 +263,7 @@ TEST(Talvork, EndMarkAndStrayLineFeedsInMembers)
                                    + member_record('M', 'T', {{1, "C"}}) + "\r\n");
     directory.write("MULTIPLE.1", crlf_lines({"1", "   A. a", "   B. b", "   C. c", "&X"}));
     ProgramResult result = talvork(directory);
-    expect_report(result, crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "",
+    expect_report(result.output, crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "",
                                       "   1  50%   A. a", "   1  50%   B. b", "   0   0%   C. c", ""}));
 }
 
@@ -296,7 +277,7 @@ TEST(Talvork, EmptyMembersStillPrintsEverySection)
     std::vector<std::string> expected{"0 active callers", ""};
     for (char part = '1'; part <= '5'; ++part)
         expected.insert(expected.end(), {"", std::string("*** MULTIPLE.") + part + " ***", "", "   0    %   A. Yes", ""});
-    expect_report(result, crlf_lines(expected));
+    expect_report(result.output, crlf_lines(expected));
     EXPECT_EQ(result.status, 0);
 }
 
@@ -325,7 +306,7 @@ TEST(Talvork, SlotsOutsideThePartReadAsZero)
         "1", "   A. Far beyond", "&X",
     }));
     ProgramResult result = talvork(directory);
-    expect_report(result, crlf_lines({
+    expect_report(result.output, crlf_lines({
         "1 active callers", "", "", "*** MULTIPLE.1 ***", "", "",
         "   0   0%   A. Slot 30", "   1 100%   B. Slot 30", "",
         "   0    %   A. Slot 35", "",

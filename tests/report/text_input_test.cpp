@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "memory_file.h"
 #include "text_input.h"
 
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineReading, testing::Values(
     LineCase{"carriage_return_at_the_very_end", "A\r", {"A\r"}},
     LineCase{"line_feed_first_on_a_line", "A\r\n\nB\r\n", {"A", "\nB"}},
     LineCase{"tab_and_nul_are_data", std::string("A\t\0B\r\n", 6), {std::string("A\t\0B", 4)}}),
-    [](const testing::TestParamInfo<LineCase>& case_info) { return case_info.param.name; });
+    CaseName());
 
 TEST(LineReading, KeepsTheFirstCharactersAndSkipsTheRest)
 {
