@@ -9,6 +9,7 @@
 
 #include "fuzz_input.h"
 #include "memory_file.h"
+#include "plain_tally.h"
 
 #include "fatal_error.h"
 #include "member_tally.h"
@@ -44,20 +45,6 @@ std::string every_slot_questionnaire()
     return text;
 }
 
-// The file's lines as the service wrote them: CR LF ends a line, 1Ah ends
-// the file, and a line end at the very end adds no empty line.
-NOT_FUZZED std::vector<std::string_view> plain_lines(std::string_view file)
-{
-    file = file.substr(0, file.find('\x1a'));
-    std::vector<std::string_view> lines;
-    while (!file.empty()) {
-        std::size_t end = file.find("\r\n");
-        lines.push_back(file.substr(0, end));
-        file = end == std::string_view::npos ? std::string_view() : file.substr(end + 2);
-    }
-    return lines;
-}
-
 struct PlainMenus {
     bool enough_lines;
     char letter1;
@@ -81,28 +68,11 @@ NOT_FUZZED PlainMenus plain_group_letters(std::string_view menus)
     return {true, field[0], field[1]};
 }
 
-NOT_FUZZED void check_tally_against_plain_reading(std::string_view members, std::uint64_t active)
+void check_tally_against_plain_reading(std::string_view members, std::uint64_t active)
 {
     static AnswerTally plain;
     plain.clear();
-    std::uint64_t plain_active = 0;
-    for (std::string_view line : plain_lines(members)) {
-        std::string record(line.substr(0, 254));
-        record.resize(254, ' ');
-        if (record[54] != 'T')
-            continue;
-        ++plain_active;
-        int group = state.two_groups && record[52] != state.group_letter1 ? 2 : 1;
-        for (int part = 1; part <= part_count; ++part) {
-            for (int slot = 1; slot <= slot_count; ++slot) {
-                char answer = record[static_cast<std::size_t>(104 + 30 * (part - 1) + slot - 1)];
-                if (answer >= 'A' && answer <= 'Y') {
-                    plain.add(group, part, slot, answer - 'A' + 1, 1);
-                    plain.add(group, part, slot, respondents_cell, 1);
-                }
-            }
-        }
-    }
+    std::uint64_t plain_active = plain_tally(members, state.two_groups, state.group_letter1, plain);
     require(active == plain_active);
     // One comparison of the whole tables: cell by cell through count() would
     // cost more than all the rest of a run.

@@ -1,5 +1,6 @@
 #include "member_tally.h"
 #include "memory_file.h"
+#include "plain_tally.h"
 #include "sample_files.h"
 
 #include <algorithm>
@@ -95,35 +96,6 @@ TEST(AnswerTally, OutsideCellsReadAsZeroAndTakeNothing)
     EXPECT_EQ(tally.count(0, 1, 1, 1), 0);
 }
 
-// The plain reading of MEMBERS, one record at a time, to hold the counting
-// loop to.
-Tallied reference_tally(const std::string& bytes, bool two_groups, char group_letter1)
-{
-    Tallied result;
-    std::string text = bytes.substr(0, bytes.find('\x1a'));
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? text.size() : end + 2;
-        line.resize(254, ' ');
-        if (line[54] != 'T')
-            continue;
-        ++result.active;
-        int group = two_groups && line[52] != group_letter1 ? 2 : 1;
-        for (int part = 1; part <= part_count; ++part) {
-            for (int slot = 1; slot <= slot_count; ++slot) {
-                char answer = line[static_cast<std::size_t>(104 + 30 * (part - 1) + slot - 1)];
-                if (answer >= 'A' && answer <= 'Y') {
-                    result.tally.add(group, part, slot, answer - 'A' + 1, 1);
-                    result.tally.add(group, part, slot, respondents_cell, 1);
-                }
-            }
-        }
-    }
-    return result;
-}
-
 TEST(MemberTally, MatchesThePlainReadingOnGeneratedMembers)
 {
     std::mt19937 random(1993);
@@ -154,7 +126,8 @@ TEST(MemberTally, MatchesThePlainReadingOnGeneratedMembers)
         }
         for (bool two_groups : {false, true}) {
             Tallied fast = tally_of(members, two_groups, 'M');
-            Tallied plain = reference_tally(members, two_groups, 'M');
+            Tallied plain;
+            plain.active = plain_tally(members, two_groups, 'M', plain.tally);
             ASSERT_EQ(fast.active, plain.active) << round;
             for (int group = 1; group <= 2; ++group)
                 for (int part = 1; part <= part_count; ++part)
