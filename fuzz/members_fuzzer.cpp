@@ -11,11 +11,11 @@
 #include "memory_file.h"
 #include "plain_tally.h"
 
+#include "driver.h"
 #include "fatal_error.h"
 #include "member_tally.h"
 #include "output.h"
 #include "part_printer.h"
-#include "report.h"
 #include "report_state.h"
 #include "text_input.h"
 

@@ -1,6 +1,6 @@
+#include "driver.h"
 #include "fatal_error.h"
 #include "output.h"
-#include "report.h"
 #include "usage.h"
 
 #include <unistd.h>

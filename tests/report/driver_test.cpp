@@ -1,7 +1,7 @@
+#include "driver.h"
 #include "fatal_error.h"
 #include "memory_file.h"
 #include "printable.h"
-#include "report.h"
 #include "report_output.h"
 #include "written.h"
 

@@ -1,4 +1,4 @@
-#include "report.h"
+#include "driver.h"
 
 #include "member_tally.h"
 #include "open_by_name.h"
