@@ -59,3 +59,12 @@ void report_write_error(Output& diagnostics, std::string_view program, int error
     diagnostics.write(std::strerror(error_number));
     diagnostics.put('\n');
 }
+
+void write_number(Output& out, std::int64_t value, int width)
+{
+    char digits[decimal_room];
+    auto length = static_cast<int>(append_decimal(digits, value) - digits);
+    for (int pad = width - length; pad > 0; --pad)
+        out.put(' ');
+    out.write(digits, static_cast<std::size_t>(length));
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // Buffered writing to a file descriptor.  The first failed write is kept and
@@ -48,3 +50,23 @@ private:
 // "program: write error: reason", the one message for an output that did
 // not take everything.
 void report_write_error(Output& diagnostics, std::string_view program, int error_number);
+
+// Every line of the programs' results ends with CR LF.
+inline void end_line(Output& out)
+{
+    out.write("\r\n", 2);
+}
+
+// The most characters append_decimal() writes.
+inline constexpr std::size_t decimal_room = 20;
+
+// Writes value in decimal at to, a minus sign first when it is negative,
+// and returns the end.
+inline char* append_decimal(char* to, std::int64_t value)
+{
+    return std::to_chars(to, to + decimal_room, value).ptr;
+}
+
+// Writes value in decimal, right-aligned in width characters with blanks on
+// the left; a longer number is written whole.
+void write_number(Output& out, std::int64_t value, int width);

@@ -16,7 +16,6 @@
 #include "member_tally.h"
 #include "output.h"
 #include "part_printer.h"
-#include "report_state.h"
 #include "text_input.h"
 
 #include <cstring>

@@ -8,11 +8,11 @@
 #include "memory_file.h"
 #include "written.h"
 
+#include "driver.h"
 #include "fatal_error.h"
 #include "member_tally.h"
 #include "output.h"
 #include "part_printer.h"
-#include "report_state.h"
 #include "text_input.h"
 
 #include <memory>

@@ -1,6 +1,5 @@
 #include "answer_columns.h"
 
-#include "report_output.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "driver.h"
 #include "fatal_error.h"
 #include "output.h"
-#include "report_state.h"
 
 #include <cstdint>
 #include <optional>

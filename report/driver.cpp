@@ -3,7 +3,6 @@
 #include "member_tally.h"
 #include "open_by_name.h"
 #include "part_printer.h"
-#include "report_output.h"
 
 #include <cerrno>
 #include <cstring>

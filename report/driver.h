@@ -1,12 +1,21 @@
 #pragma once
 
 #include "fatal_error.h"
+#include "member_tally.h"
 #include "output.h"
-#include "report_state.h"
 #include "text_input.h"
 
 #include <ctime>
 #include <optional>
+
+// What the report keeps for its whole run.
+struct ReportState {
+    bool two_groups = false;
+    char group_letter1 = '\0';
+    char group_letter2 = '\0';
+    AnswerTally tally;
+    LineField field;
+};
 
 // True when "/2" stands anywhere in the command tail, the arguments joined
 // by single blanks.  The joining blank never forms part of the switch, so

@@ -1,6 +1,5 @@
 #include "fatal_error.h"
 
-#include "report_output.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,7 +2,6 @@
 
 #include "answer_columns.h"
 #include "open_by_name.h"
-#include "report_output.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "diagnostics.h"
 
-#include "decimal.h"
 #include "registration_log.h"
 
 #include <cstring>

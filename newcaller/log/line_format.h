@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decimal.h"
+#include "output.h"
 #include "registration_log.h"
 
 #include <cstddef>

@@ -2,7 +2,6 @@
 #include "fatal_error.h"
 #include "memory_file.h"
 #include "printable.h"
-#include "report_output.h"
 #include "written.h"
 
 #include <cerrno>
