@@ -52,12 +52,17 @@ int Output::flush()
     return error_;
 }
 
-void report_write_error(Output& diagnostics, std::string_view program, int error_number)
+int finish_output(Output& out, Output& diagnostics, std::string_view program, int status)
 {
-    diagnostics.write(program);
-    diagnostics.write(": write error: ");
-    diagnostics.write(std::strerror(error_number));
-    diagnostics.put('\n');
+    if (int error = out.flush(); error != 0) {
+        diagnostics.write(program);
+        diagnostics.write(": write error: ");
+        diagnostics.write(std::strerror(error));
+        diagnostics.put('\n');
+        status = 1;
+    }
+    diagnostics.flush();
+    return status;
 }
 
 void write_number(Output& out, std::int64_t value, int width)

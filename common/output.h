@@ -47,9 +47,10 @@ private:
     char buffer_[1 << 16];
 };
 
-// "program: write error: reason", the one message for an output that did
-// not take everything.
-void report_write_error(Output& diagnostics, std::string_view program, int error_number);
+// Ends a program's run: writes out what out holds, then what diagnostics
+// holds, with "program: write error: reason" added when out did not take
+// everything.  Returns the exit status: status, or 1 after a write error.
+int finish_output(Output& out, Output& diagnostics, std::string_view program, int status);
 
 // Every line of the programs' results ends with CR LF.
 inline void end_line(Output& out)

@@ -26,11 +26,6 @@ std::optional<int> answer_usage_request(int argc, const char* const argv[],
         out.put('\n');
         out.write(copyright_notice);
     }
-    if (int error = out.flush(); error != 0) {
-        Output diagnostics(STDERR_FILENO);
-        report_write_error(diagnostics, program, error);
-        diagnostics.flush();
-        return 1;
-    }
-    return 0;
+    Output diagnostics(STDERR_FILENO);
+    return finish_output(out, diagnostics, program, 0);
 }

@@ -37,11 +37,6 @@ int main(int argc, char* argv[])
     auto failure = run_report(state, input, out);
     if (failure)
         write_fatal_error(out, *failure);
-    if (int error = out.flush()) {
-        Output diagnostics(STDERR_FILENO);
-        report_write_error(diagnostics, "TALVORK", error);
-        diagnostics.flush();
-        return 1;
-    }
-    return failure ? 1 : 0;
+    Output diagnostics(STDERR_FILENO);
+    return finish_output(out, diagnostics, "TALVORK", failure ? 1 : 0);
 }

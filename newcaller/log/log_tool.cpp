@@ -24,10 +24,5 @@ int run_log_tool(int argc, char* argv[], std::string_view program, std::string_v
         status = scan(log_fd, out, diagnostics);
         close(log_fd);
     }
-    if (int error = out.flush(); error != 0) {
-        report_write_error(diagnostics, program, error);
-        status = 1;
-    }
-    diagnostics.flush();
-    return status;
+    return finish_output(out, diagnostics, program, status);
 }
