@@ -24,7 +24,7 @@ void check_line_fitting(const std::uint8_t* data, std::size_t size)
     std::string details[4];
     for (int i = 0; i < 4; ++i) {
         std::size_t end = rest.find('\n');
-        std::string_view text = rest.substr(0, std::min(end, line_limit));
+        std::string_view text = rest.substr(0, std::min(end, log_line_limit));
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         std::memcpy(lines[i].copy, text.data(), text.size());
         lines[i].length = text.size();

@@ -19,9 +19,9 @@ inline char* append_text(char* to, std::string_view text)
 }
 
 // Appends the first length characters of line.  It copies the whole text
-// buffer, so to needs line_limit characters of room.
+// buffer, so to needs log_line_limit characters of room.
 inline char* append_line(char* to, const Line& line, std::size_t length)
 {
-    std::memcpy(to, line.text, line_limit);
+    std::memcpy(to, line.text, log_line_limit);
     return to + length;
 }

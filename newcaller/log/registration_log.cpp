@@ -1,6 +1,7 @@
 #include "registration_log.h"
 
 #include "open_by_name.h"
+#include "record_fields.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,8 +49,6 @@ bool LogReader::fill()
     }
     // What was left has moved, so its marks are made anew with the rest.
     mark_line_feeds();
-    // A log rarely holds a NUL, so one look over the buffer saves looking
-    // for one in every line.
     may_hold_nul_ = std::memchr(buffer_, '\0', end_) != nullptr;
     return count > 0;
 }
@@ -96,12 +95,15 @@ std::size_t LogReader::find_held_starts_end() const
     return 0;
 }
 
-bool LogReader::read_any_line(Line& line)
+// A line that read_line() cannot leave in the buffer, because a read may
+// move the buffer before the caller is done with it: it is copied, after
+// reading on where its end is not in the buffer yet.
+bool LogReader::read_line_across_reads(Line& line)
 {
     // Read on until the line end is in view, or enough of the line to know
     // that it is longer than what is kept, or the log has ended.
     std::size_t feed = next_line_feed();
-    while (feed == end_ && end_ - begin_ <= line_limit && !ended_) {
+    while (feed == end_ && end_ - begin_ <= log_line_limit && !ended_) {
         fill();
         feed = next_line_feed();
     }
@@ -110,7 +112,7 @@ bool LogReader::read_any_line(Line& line)
         return false;
     }
 
-    std::memcpy(line.copy, buffer_ + begin_, line_limit);
+    std::memcpy(line.copy, buffer_ + begin_, log_line_limit);
     line.text = line.copy;
     line.length = kept_length(feed, feed < end_);
 
@@ -121,9 +123,9 @@ bool LogReader::read_any_line(Line& line)
     return true;
 }
 
-bool LogReader::pass_any_line(std::string_view& text)
+bool LogReader::pass_line_across_reads(std::string_view& text)
 {
-    if (!read_any_line(assembled_))
+    if (!read_line_across_reads(assembled_))
         return false;
     text = assembled_.view();
     return true;
@@ -163,16 +165,29 @@ void LogReader::match_prefix(std::string_view prefix)
     }
 }
 
-bool next_record(LogReader& log, std::uint64_t& marker_line)
+bool LogReader::next_record(std::uint64_t& marker_line)
 {
     for (;;) {
-        marker_line = log.line_number();
+        marker_line = line_number();
         std::string_view text;
-        if (!log.pass_line(text))
+        if (!pass_line(text))
             return false;
         if (leading_number(text) == 9) {
-            log.hold_record();
+            hold_record();
             return true;
         }
     }
+}
+
+// Lets read_line() leave the next record_lines lines in the buffer when they
+// all end there and it holds no NUL; otherwise they are copied as they are
+// read.
+void LogReader::hold_record()
+{
+    // Reading on moves what is left to the front of the buffer; it is done
+    // only when it also reads at least half a block, so that a log of long
+    // lines is not moved around for every record.
+    if (begin_ >= held_starts_end_ && end_ - begin_ < block_size / 2)
+        fill();
+    held_end_ = begin_ < held_starts_end_ && !may_hold_nul_ ? end_ : 0;
 }

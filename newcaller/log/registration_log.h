@@ -12,18 +12,18 @@ inline constexpr char log_name[] = "realname";
 
 // A log line keeps at most this many characters; the rest of it is skipped,
 // so a long line never spills into the next line of a record.
-inline constexpr std::size_t line_limit = 79;
+inline constexpr std::size_t log_line_limit = 79;
 
 // A line as read.  Its text is left in the reader's buffer where it can stay
-// there, else it is copied into copy; either way line_limit characters can
-// be read from text, so that it can be copied on as one fixed-size block.
+// there, else it is copied into copy; either way log_line_limit characters
+// can be read from text, so that it can be copied on as one fixed-size block.
 struct Line {
     const char* text = copy;
     std::size_t length = 0;
-    char copy[line_limit] = {};
+    char copy[log_line_limit] = {};
 
     Line() = default;
-    explicit Line(std::string_view kept) : length(std::min(kept.size(), line_limit))
+    explicit Line(std::string_view kept) : length(std::min(kept.size(), log_line_limit))
     {
         std::memcpy(copy, kept.data(), length);
     }
@@ -42,7 +42,8 @@ int open_log();
 
 // Reads the registration log a block at a time.  A line ends at LF, and a
 // CR directly before the LF belongs to the line end.  The byte 1Ah ends the
-// log.  A read failure ends the log too and is kept in error().
+// log, and a NUL byte ends the text of its line.  A read failure ends the
+// log too and is kept in error().
 //
 // Each block's line feeds are marked once, a bit per character, and lines are
 // then taken from the marks in order: finding the end of a short line costs a
@@ -57,47 +58,26 @@ public:
     LogReader(const LogReader&) = delete;
     LogReader& operator=(const LogReader&) = delete;
 
-    // Reads the rest of the current line into line: its first line_limit
-    // characters, up to a NUL if one comes first.  In a held record the
-    // text is left in the buffer; otherwise it is copied.  Once the log is
+    // Reads up to the next marker line, whose leading number is 9, sets
+    // marker_line to its line number and holds the record that follows: its
+    // lines read with read_line() keep their text in the buffer where they
+    // can, valid until the last of the record's lines has been read.
+    // Returns false at the end of the log.
+    bool next_record(std::uint64_t& marker_line);
+
+    // Reads the rest of the current line into line: its first log_line_limit
+    // characters, up to a NUL if one comes first.  In a held record the text
+    // is left in the buffer; otherwise it is copied.  Once the log is
     // exhausted, line becomes empty and the result is false.
     bool read_line(Line& line)
     {
         std::size_t feed = next_line_feed();
         if (feed >= held_end_)
-            return read_any_line(line);
+            return read_line_across_reads(line);
         line.text = buffer_ + begin_;
         line.length = length_without_nul(feed);
         pass_line_feed(feed);
         return true;
-    }
-
-    // Reads the rest of the current line as read_line() does, but leaves its
-    // text where it is: text stays valid until the next read.  Lines that are
-    // only looked at, such as the many that are no marker, are not copied.
-    bool pass_line(std::string_view& text)
-    {
-        std::size_t feed = next_line_feed();
-        if (feed == end_)
-            return pass_any_line(text);
-        text = {buffer_ + begin_, kept_length(feed)};
-        pass_line_feed(feed);
-        return true;
-    }
-
-    // Holds the record that starts at the current line: the next
-    // record_lines lines read with read_line() keep their text in the
-    // buffer, and it stays valid until the last of them has been read.  When
-    // they do not all end in the buffer and reading on would cost too much,
-    // or the buffer holds a NUL, they are copied as they are read instead.
-    void hold_record()
-    {
-        // Reading on moves what is left to the front of the buffer; it is
-        // done only when it also reads at least half a block, so that a log
-        // of long lines is not moved around for every record.
-        if (begin_ >= held_starts_end_ && end_ - begin_ < block_size / 2)
-            fill();
-        held_end_ = begin_ < held_starts_end_ && !may_hold_nul_ ? end_ : 0;
     }
 
     // Skips the rest of the current line through its line end.
@@ -150,23 +130,21 @@ private:
     std::size_t kept_length(std::size_t stop, bool at_line_feed = true) const
     {
         std::size_t length = length_without_nul(stop, at_line_feed);
-        if (may_hold_nul_) [[unlikely]]
-            length = length_before_nul(buffer_ + begin_, length);
+        if (may_hold_nul_) [[unlikely]] {
+            const void* nul = std::memchr(buffer_ + begin_, '\0', length);
+            if (nul != nullptr)
+                length = static_cast<std::size_t>(static_cast<const char*>(nul) - (buffer_ + begin_));
+        }
         return length;
     }
 
+    // The same in a buffer that holds no NUL.
     std::size_t length_without_nul(std::size_t stop, bool at_line_feed = true) const
     {
         std::size_t length = stop - begin_;
         if (at_line_feed && length > 0 && buffer_[stop - 1] == '\r')
             --length;
-        return std::min(length, line_limit);
-    }
-
-    static std::size_t length_before_nul(const char* start, std::size_t length)
-    {
-        const void* nul = std::memchr(start, '\0', length);
-        return nul == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+        return std::min(length, log_line_limit);
     }
 
     void pass_line_feed(std::size_t feed)
@@ -176,8 +154,22 @@ private:
         ++lines_ended_;
     }
 
-    bool read_any_line(Line& line);
-    bool pass_any_line(std::string_view& text);
+    // Reads the rest of the current line as read_line() does, but leaves its
+    // text where it is: text stays valid until the next read.  Lines that are
+    // only looked at, such as the many that are no marker, are not copied.
+    bool pass_line(std::string_view& text)
+    {
+        std::size_t feed = next_line_feed();
+        if (feed == end_)
+            return pass_line_across_reads(text);
+        text = {buffer_ + begin_, kept_length(feed)};
+        pass_line_feed(feed);
+        return true;
+    }
+
+    void hold_record();
+    bool read_line_across_reads(Line& line);
+    bool pass_line_across_reads(std::string_view& text);
     void skip_long_line();
     void skip_white_space();
     void match_prefix(std::string_view prefix);
@@ -195,6 +187,10 @@ private:
     int fd_;
     int error_ = 0;
     bool ended_ = false;
+    // A log rarely holds a NUL, so fill() looks over the whole buffer for
+    // one once.  Only in a buffer that holds one are lines looked over
+    // (kept_length()), and such a buffer holds no record (hold_record()), so
+    // that the lines of a held record are never looked over.
     bool may_hold_nul_ = false;
     std::uint64_t lines_ended_ = 0;
     std::size_t begin_ = 0;
@@ -214,54 +210,8 @@ private:
     // The line that pass_line() hands out when it has to be put together.
     Line assembled_;
     // Reads fill at most block_size characters; the room after them lets a
-    // line be copied as a fixed line_limit characters and the last block of
-    // 64 be marked whole.
-    char buffer_[block_size + 128] = {};
+    // line be copied as a fixed log_line_limit characters.  Lines are marked
+    // 64 characters at a time, never past block_size.
+    char buffer_[block_size + log_line_limit] = {};
+    static_assert(block_size % 64 == 0);
 };
-
-// The number at the start of text: blanks and tabs skipped, one optional sign,
-// the digits summed in 32 bits, and the low 16 bits taken as signed.
-inline std::int16_t leading_number(std::string_view text)
-{
-    std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    std::uint32_t sum = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-        sum = sum * 10 + static_cast<std::uint32_t>(text[at] - '0');
-    if (negative)
-        sum = 0 - sum;
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(sum));
-}
-
-// The length of text before its last blank, which parts a name from the
-// caller number or a date from the time; text without a blank is all name.
-inline std::size_t before_last_blank(std::string_view text)
-{
-    std::size_t blank = text.rfind(' ');
-    return blank == std::string_view::npos ? text.size() : blank;
-}
-
-// The leading number of what follows the blank at blank in text; 0 when
-// there is no blank there.
-inline std::int16_t number_after_blank(std::string_view text, std::size_t blank)
-{
-    return blank < text.size() ? leading_number(text.substr(blank + 1)) : 0;
-}
-
-// The leading number of what follows the last blank of text; 0 when text
-// holds no blank or ends in one.
-inline std::int16_t caller_number(std::string_view text)
-{
-    return number_after_blank(text, before_last_blank(text));
-}
-
-// Reads up to the next marker line, whose leading number is 9, sets
-// marker_line to its line number and holds the record's lines.  Returns
-// false at the end of the log.
-bool next_record(LogReader& log, std::uint64_t& marker_line);

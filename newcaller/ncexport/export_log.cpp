@@ -2,13 +2,14 @@
 
 #include "diagnostics.h"
 #include "line_format.h"
+#include "record_fields.h"
 #include "registration_log.h"
 
 namespace {
 
 // Seven fields, each copied as a whole line buffer, the number, the tabs and
 // the word NEW.
-constexpr std::size_t caller_line_room = 8 * line_limit + 32;
+constexpr std::size_t caller_line_room = 8 * log_line_limit + 32;
 
 // Puts the caller's line at line and returns its end.
 char* format_caller(char* line, const Line& from, std::size_t name_length, std::int16_t caller,
@@ -36,7 +37,7 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
     Line from, date, subject, details[4];
     std::uint64_t marker_line;
 
-    while (out.error() == 0 && next_record(log, marker_line)) {
+    while (out.error() == 0 && log.next_record(marker_line)) {
         log.skip_prefix("From: ");
         log.read_line(from);
         std::size_t name_length = before_last_blank(from.view());

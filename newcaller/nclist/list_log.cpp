@@ -2,6 +2,7 @@
 
 #include "diagnostics.h"
 #include "line_format.h"
+#include "record_fields.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ int list_log(int log_fd, Output& out, Output& diagnostics)
     Line from, details[4];
     std::uint64_t marker_line;
 
-    while (out.error() == 0 && next_record(log, marker_line)) {
+    while (out.error() == 0 && log.next_record(marker_line)) {
         log.read_line(from);
         for (int skipped = 2; skipped <= 5; ++skipped)
             log.skip_line();

@@ -15,7 +15,7 @@ inline constexpr std::size_t list_line_limit = 79;
 // Room for any list line: "#", a number of up to six characters, a blank,
 // four whole detail lines, three "/" and the line end, and room to copy the
 // last detail line as a whole line buffer.
-inline constexpr std::size_t list_line_room = 1 + 6 + 1 + 4 * line_limit + 3 + 2 + line_limit;
+inline constexpr std::size_t list_line_room = 1 + 6 + 1 + 4 * log_line_limit + 3 + 2 + log_line_limit;
 
 // Formats "#caller detail/detail/detail/detail" and CR LF into line, the
 // detail lines shortened together, longest first, until the line fits in

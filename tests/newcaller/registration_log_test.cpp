@@ -1,6 +1,7 @@
 #include "case_name.h"
 #include "fixture_directory.h"
 #include "log_file.h"
+#include "record_fields.h"
 #include "registration_log.h"
 
 #include <fcntl.h>
@@ -153,7 +154,7 @@ std::vector<std::string> read_record(std::string_view bytes, std::string_view pr
     OpenLog file("9\r\n" + std::string(bytes) + repeated(record_lines, '\n'));
     auto log = std::make_unique<LogReader>(file.fd());
     std::uint64_t marker_line;
-    EXPECT_TRUE(next_record(*log, marker_line));
+    EXPECT_TRUE(log->next_record(marker_line));
     log->skip_prefix(prefix);
     Line lines[record_lines];
     std::vector<std::string> texts;
@@ -266,7 +267,7 @@ TEST(HeldRecord, KeepsEveryLineOfARecordAcrossTheBlockEnd)
             "From: ANN LEE 12", "To: SYSOP", "Date: 1/2/93 10:00", "Subject: New Caller/HI",
             "", "TOWN, 12345", repeated(long_line, 'p'), "Heard of us", "Interests: chess"};
         std::vector<std::string> kept = sent;
-        kept[6].resize(std::min(long_line, line_limit));
+        kept[6].resize(std::min(long_line, log_line_limit));
         std::string record = "9\r\n";
         for (const std::string& line : sent)
             record += line + "\r\n";
@@ -275,14 +276,14 @@ TEST(HeldRecord, KeepsEveryLineOfARecordAcrossTheBlockEnd)
             OpenLog file(repeated(start - 1, 'x') + "\n" + record + "9\r\nFrom: BO 3\r\n");
             auto log = std::make_unique<LogReader>(file.fd());
             std::uint64_t marker_line = 0;
-            ASSERT_TRUE(next_record(*log, marker_line));
+            ASSERT_TRUE(log->next_record(marker_line));
             EXPECT_EQ(marker_line, 2u);
             Line lines[record_lines];
             for (Line& line : lines)
                 log->read_line(line);
             for (std::size_t i = 0; i < record_lines; ++i)
                 ASSERT_EQ(lines[i].view(), kept[i]) << "record at " << start << ", line " << i;
-            ASSERT_TRUE(next_record(*log, marker_line));
+            ASSERT_TRUE(log->next_record(marker_line));
             EXPECT_EQ(marker_line, 12u);
             log->skip_prefix("From: ");
             log->read_line(lines[0]);
