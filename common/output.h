@@ -10,6 +10,8 @@
 // all it wrote arrived (a full disk must never look like success).
 class Output {
 public:
+    static constexpr std::size_t capacity = 1 << 16;
+
     explicit Output(int fd) : fd_(fd) { }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -23,9 +25,9 @@ public:
         buffer_[used_++] = character;
     }
 
-    // Room for up to length characters (no more than the buffer holds), to
-    // be filled in place and taken with commit(); a line put together there
-    // is not copied a second time.
+    // Room for up to length characters (length at most capacity), to be
+    // filled in place and taken with commit(); a line put together there is
+    // not copied a second time.
     char* reserve(std::size_t length)
     {
         if (length > sizeof buffer_ - used_)
@@ -44,7 +46,7 @@ private:
     int fd_;
     int error_ = 0;
     std::size_t used_ = 0;
-    char buffer_[1 << 16];
+    char buffer_[capacity];
 };
 
 // Ends a program's run: writes out what out holds, then what diagnostics

@@ -30,9 +30,8 @@ void check_line_fitting(const std::uint8_t* data, std::size_t size)
         lines[i].length = text.size();
         details[i] = text;
     }
-    char line[list_line_room];
-    std::size_t length = format_list_line(line, caller, lines);
-    require(std::string_view(line, length) == list_line_cut_step_by_step(caller, details));
+    char place[ListLine::room];
+    require(format_list_line(ListLine(place), caller, lines).text() == list_line_cut_step_by_step(caller, details));
 }
 
 }

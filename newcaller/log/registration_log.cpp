@@ -112,7 +112,7 @@ bool LogReader::read_line_across_reads(Line& line)
         return false;
     }
 
-    std::memcpy(line.copy, buffer_ + begin_, log_line_limit);
+    copy_line_block(line.copy, buffer_ + begin_);
     line.text = line.copy;
     line.length = kept_length(feed, feed < end_);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "log_line.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -9,30 +11,6 @@
 
 // The registration log the service keeps in the current directory.
 inline constexpr char log_name[] = "realname";
-
-// A log line keeps at most this many characters; the rest of it is skipped,
-// so a long line never spills into the next line of a record.
-inline constexpr std::size_t log_line_limit = 79;
-
-// A line as read.  Its text is left in the reader's buffer where it can stay
-// there, else it is copied into copy; either way log_line_limit characters
-// can be read from text, so that it can be copied on as one fixed-size block.
-struct Line {
-    const char* text = copy;
-    std::size_t length = 0;
-    char copy[log_line_limit] = {};
-
-    Line() = default;
-    explicit Line(std::string_view kept) : length(std::min(kept.size(), log_line_limit))
-    {
-        std::memcpy(copy, kept.data(), length);
-    }
-    // text may point into the line itself.
-    Line(const Line&) = delete;
-    Line& operator=(const Line&) = delete;
-
-    std::string_view view() const { return {text, length}; }
-};
 
 // A record is a marker line and the lines after it that the tools read.
 inline constexpr std::size_t record_lines = 9;
@@ -210,8 +188,8 @@ private:
     // The line that pass_line() hands out when it has to be put together.
     Line assembled_;
     // Reads fill at most block_size characters; the room after them lets a
-    // line be copied as a fixed log_line_limit characters.  Lines are marked
-    // 64 characters at a time, never past block_size.
-    char buffer_[block_size + log_line_limit] = {};
+    // line that starts in them be copied as a whole block.  Line feeds are
+    // marked 64 characters at a time, never past block_size.
+    char buffer_[block_size + line_copy_size] = {};
     static_assert(block_size % 64 == 0);
 };

@@ -1,32 +1,33 @@
 #include "export_log.h"
 
 #include "diagnostics.h"
-#include "line_format.h"
+#include "log_line.h"
 #include "record_fields.h"
 #include "registration_log.h"
 
 namespace {
 
-// Seven fields, each copied as a whole line buffer, the number, the tabs and
-// the word NEW.
-constexpr std::size_t caller_line_room = 8 * log_line_limit + 32;
+// The longest line: seven lines of the log, a caller number of up to six
+// characters, eight tabs, NEW and the line end.
+using CallerLine = OutputLine<7 * log_line_limit + 6 + 8 + 3 + 2>;
 
-// Puts the caller's line at line and returns its end.
-char* format_caller(char* line, const Line& from, std::size_t name_length, std::int16_t caller,
-                    const Line& date, const Line (&details)[4], const Line& subject)
+// Returns line with the caller's fields appended.
+CallerLine format_caller(CallerLine line, const Line& from, std::size_t name_length, std::int16_t caller,
+                         const Line& date, const Line (&details)[4], const Line& subject)
 {
-    char* end = append_line(line, from, name_length);
-    *end++ = '\t';
-    end = append_decimal(end, caller);
-    *end++ = '\t';
-    end = append_line(end, date, before_last_blank(date.view()));
+    line.append(from, name_length);
+    line.put('\t');
+    line.append_number(caller);
+    line.put('\t');
+    line.append(date, before_last_blank(date.view()));
     for (const Line& detail : details) {
-        *end++ = '\t';
-        end = append_line(end, detail, detail.length);
+        line.put('\t');
+        line.append(detail, detail.length);
     }
-    *end++ = '\t';
-    end = append_line(end, subject, subject.length);
-    return append_text(end, "\tNEW\r\n");
+    line.put('\t');
+    line.append(subject, subject.length);
+    line.append("\tNEW\r\n");
+    return line;
 }
 
 }
@@ -56,7 +57,7 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
         log.skip_line();
         for (Line& detail : details)
             log.read_line(detail);
-        out.commit(format_caller(out.reserve(caller_line_room), from, name_length, caller, date, details, subject));
+        out.commit(format_caller(CallerLine(out), from, name_length, caller, date, details, subject).end());
     }
 
     if (log.error() != 0) {

@@ -1,23 +1,22 @@
 #include "list_log.h"
 
 #include "diagnostics.h"
-#include "line_format.h"
 #include "record_fields.h"
+#include "registration_log.h"
 
 #include <algorithm>
 
-std::size_t format_list_line(char* line, std::int16_t caller, const Line (&details)[4])
+ListLine format_list_line(ListLine line, std::int16_t caller, const Line (&details)[4])
 {
-    char* end = line;
-    *end++ = '#';
-    end = append_decimal(end, caller);
-    *end++ = ' ';
+    line.put('#');
+    line.append_number(caller);
+    line.put(' ');
 
     // Cutting every detail line longer than width, for width = 79, 78 and
     // on, until the line fits, ends at the largest width at which it fits.
     // That width is found directly, bit by bit; a line that fits uncut
     // comes out with a width beyond its longest detail line.
-    std::size_t room = list_line_limit - static_cast<std::size_t>(end - line) - 3;
+    std::size_t room = list_line_limit - line.text().size() - 3;
     std::size_t width = 0;
     for (std::size_t step = 64; step > 0; step /= 2) {
         std::size_t total = 0;
@@ -29,12 +28,11 @@ std::size_t format_list_line(char* line, std::int16_t caller, const Line (&detai
 
     for (std::size_t i = 0; i < 4; ++i) {
         if (i > 0)
-            *end++ = '/';
-        end = append_line(end, details[i], std::min(details[i].length, width));
+            line.put('/');
+        line.append(details[i], std::min(details[i].length, width));
     }
-    *end++ = '\r';
-    *end++ = '\n';
-    return static_cast<std::size_t>(end - line);
+    line.append("\r\n");
+    return line;
 }
 
 int list_log(int log_fd, Output& out, Output& diagnostics)
@@ -56,8 +54,7 @@ int list_log(int log_fd, Output& out, Output& diagnostics)
             report_left_out(diagnostics, nclist_name, marker_line);
             continue;
         }
-        char* line = out.reserve(list_line_room);
-        out.commit(line + format_list_line(line, caller, details));
+        out.commit(format_list_line(ListLine(out), caller, details).end());
     }
 
     if (log.error() != 0) {

@@ -16,18 +16,17 @@ struct ListCase {
     std::string line;
 };
 
-class ListLine : public testing::TestWithParam<ListCase> { };
+class FormatListLine : public testing::TestWithParam<ListCase> { };
 
-TEST_P(ListLine, FitsInSeventyNineCharacters)
+TEST_P(FormatListLine, FitsInSeventyNineCharacters)
 {
     const ListCase& c = GetParam();
     Line details[4] = {Line(c.details[0]), Line(c.details[1]), Line(c.details[2]), Line(c.details[3])};
-    char line[list_line_room];
-    std::size_t length = format_list_line(line, c.caller, details);
-    EXPECT_EQ(std::string(line, length), c.line);
+    char place[ListLine::room];
+    EXPECT_EQ(format_list_line(ListLine(place), c.caller, details).text(), c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ListLine, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, FormatListLine, testing::Values(
     ListCase{"Whole", 1234, {"first detail", "second detail", "third detail", "fourth detail"},
              "#1234 first detail/second detail/third detail/fourth detail\r\n"},
     ListCase{"TwoLongLines", 7, {repeated(79, 'a'), repeated(79, 'b'), "ccccc", "ddddd"},
