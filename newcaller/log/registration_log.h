@@ -31,6 +31,7 @@ int open_log();
 class LogReader {
 public:
     static constexpr std::size_t block_size = 256 * 1024;
+    static_assert(block_size % 64 == 0, "line feeds are marked 64 at a time");
 
     explicit LogReader(int fd) : fd_(fd) { }
     LogReader(const LogReader&) = delete;
@@ -108,11 +109,8 @@ private:
     std::size_t kept_length(std::size_t stop, bool at_line_feed = true) const
     {
         std::size_t length = length_without_nul(stop, at_line_feed);
-        if (may_hold_nul_) [[unlikely]] {
-            const void* nul = std::memchr(buffer_ + begin_, '\0', length);
-            if (nul != nullptr)
-                length = static_cast<std::size_t>(static_cast<const char*>(nul) - (buffer_ + begin_));
-        }
+        if (may_hold_nul_) [[unlikely]]
+            length = length_before_nul(buffer_ + begin_, length);
         return length;
     }
 
@@ -123,6 +121,12 @@ private:
         if (at_line_feed && length > 0 && buffer_[stop - 1] == '\r')
             --length;
         return std::min(length, log_line_limit);
+    }
+
+    static std::size_t length_before_nul(const char* start, std::size_t length)
+    {
+        const void* nul = std::memchr(start, '\0', length);
+        return nul == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(nul) - start);
     }
 
     void pass_line_feed(std::size_t feed)
@@ -191,5 +195,4 @@ private:
     // line that starts in them be copied as a whole block.  Line feeds are
     // marked 64 characters at a time, never past block_size.
     char buffer_[block_size + line_copy_size] = {};
-    static_assert(block_size % 64 == 0);
 };
