@@ -13,9 +13,13 @@ ListLine format_list_line(ListLine line, std::int16_t caller, const Line (&detai
     line.put(' ');
 
     // Cutting every detail line longer than width, for width = 79, 78 and
-    // on, until the line fits, ends at the largest width at which it fits.
-    // That width is found directly, bit by bit; a line that fits uncut
-    // comes out with a width beyond its longest detail line.
+    // on, until the line fits, ends at the largest width at which the cut
+    // detail lines fit in room, what the number and the three slashes leave
+    // them.  Their cut length grows with width, so that width is found bit
+    // by bit in seven turns; a line that fits uncut comes out with a width
+    // beyond its longest detail line.  The plain loop down from 79 takes
+    // some 60 turns for a usual record, whose detail lines do not fit
+    // whole, and made nclist 45% slower.
     std::size_t room = list_line_limit - line.text().size() - 3;
     std::size_t width = 0;
     for (std::size_t step = 64; step > 0; step /= 2) {
