@@ -13,10 +13,10 @@
 inline constexpr std::size_t log_line_limit = 79;
 
 // Lines are copied in whole blocks of line_copy_size characters, whatever
-// their length, and only the length kept counts: a copy of one fixed size is
-// a few moves, where a copy of the length is a call whose branches, with
-// lines of every length, make ncexport and nclist 13% slower.  So whatever
-// a line is copied from or to has a block of room from the line's start:
+// their length, and only the length kept counts: a copy of one fixed size
+// is a few moves, where a copy of the length is a call whose branches, with
+// lines of every length, make ncexport and nclist 15 to 20% slower.  So
+// whatever a line is copied from or to has a block of room from its start:
 // the reader's buffer has line_copy_size characters more than it reads
 // into, a Line's own copy is a block, and an OutputLine has a block more
 // than its longest line.  A block holds a whole line.

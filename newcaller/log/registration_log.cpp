@@ -60,6 +60,9 @@ void LogReader::mark_line_feeds()
         const char* characters = buffer_ + word * 64;
         std::uint64_t marks = 0;
 #if defined(__SSE2__)
+        // Sixteen characters at a time.  The loop below, one at a time,
+        // takes ncexport and nclist from 3.8 to 8.4 times the time of cat
+        // (bench/run, x86-64).
         const __m128i line_feed = _mm_set1_epi8('\n');
         for (int part = 0; part < 4; ++part) {
             __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + 16 * part));

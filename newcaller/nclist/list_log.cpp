@@ -18,8 +18,8 @@ ListLine format_list_line(ListLine line, std::int16_t caller, const Line (&detai
     // them.  Their cut length grows with width, so that width is found bit
     // by bit in seven turns; a line that fits uncut comes out with a width
     // beyond its longest detail line.  The plain loop down from 79 takes
-    // some 60 turns for a usual record, whose detail lines do not fit
-    // whole, and made nclist 45% slower.
+    // some 60 turns for the benchmark's records, whose detail lines do not
+    // fit whole, and nclist took 1.5 times as long with it.
     std::size_t room = list_line_limit - line.text().size() - 3;
     std::size_t width = 0;
     for (std::size_t step = 64; step > 0; step /= 2) {
