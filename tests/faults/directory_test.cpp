@@ -6,7 +6,6 @@
 
 namespace {
 
-
 // A directory where the report needs a file: MEMBERS and MENUS are files the
 // report cannot do without, a part file is only left out.
 struct ReportDirectoryCase {

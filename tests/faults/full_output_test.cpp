@@ -18,7 +18,8 @@ struct FullOutputCase {
 
 // Output far beyond what the programs buffer, so that writing fails in the
 // middle of the run and not only at its end.
-const std::string long_questionnaire = "1\r\n" + repeated_text("A line of text that the report prints as it is.\r\n", 5000);
+const std::string long_questionnaire =
+    "1\r\n" + repeated_text("A line of text that the report prints as it is.\r\n", 5000);
 const std::string many_callers = repeated_text(jane, 3000);
 
 class FullOutput : public testing::TestWithParam<FullOutputCase> { };
