@@ -1,6 +1,9 @@
 // Times the three programs against `cat FILE > /dev/null` on generated
 // service files and prints median wall time, throughput, the ratio to cat
-// and peak resident memory.  It reports; it never fails on a slow machine.
+// and peak resident memory.  TALVORK runs on two shapes of questionnaire:
+// the usual one, whose many unused slots are blank in every record, and one
+// whose members answer every slot.  It reports; it never fails on a slow
+// machine.
 #include "service_files.h"
 
 #include <algorithm>
@@ -49,6 +52,7 @@ Run run(const std::vector<std::string>& command, const std::filesystem::path& di
 struct Subject {
     std::string label;
     std::vector<std::string> command;
+    std::string shape;  // the directory of service files it runs in
     std::string input;  // the file it reads most, compared with cat on it
 };
 
@@ -74,18 +78,24 @@ int main(int argc, char* argv[])
     std::filesystem::path work = std::filesystem::temp_directory_path() / ("benchmark." + std::to_string(getpid()));
     std::filesystem::path large = work / "large";
     std::filesystem::path small = work / "small";
-    std::filesystem::create_directories(large);
-    std::filesystem::create_directories(small);
     std::printf("generating %llu members and %llu registrations in %s\n", static_cast<unsigned long long>(members),
                 static_cast<unsigned long long>(registrations), large.c_str());
-    write_service_files(large, members, registrations);
-    write_service_files(small, 1000, 1000);
+    for (const std::filesystem::path& size : {large, small}) {
+        std::filesystem::create_directories(size / "sparse");
+        std::filesystem::create_directories(size / "dense");
+    }
+    write_service_files(large / "sparse", members, registrations);
+    write_dense_questionnaire_files(large / "dense", members);
+    write_service_files(small / "sparse", 1000, 1000);
+    write_dense_questionnaire_files(small / "dense", 1000);
 
     const std::vector<Subject> subjects = {
-        {"TALVORK", {TALVORK_PATH}, "MEMBERS"},
-        {"TALVORK /2", {TALVORK_PATH, "/2"}, "MEMBERS"},
-        {"ncexport", {NCEXPORT_PATH}, "realname"},
-        {"nclist", {NCLIST_PATH}, "realname"},
+        {"TALVORK", {TALVORK_PATH}, "sparse", "MEMBERS"},
+        {"TALVORK /2", {TALVORK_PATH, "/2"}, "sparse", "MEMBERS"},
+        {"TALVORK", {TALVORK_PATH}, "dense", "MEMBERS"},
+        {"TALVORK /2", {TALVORK_PATH, "/2"}, "dense", "MEMBERS"},
+        {"ncexport", {NCEXPORT_PATH}, "sparse", "realname"},
+        {"nclist", {NCLIST_PATH}, "sparse", "realname"},
     };
 
     // Rounds alternate cat and the programs, so that a slow moment of the
@@ -94,33 +104,37 @@ int main(int argc, char* argv[])
     std::vector<std::vector<double>> cat_times(subjects.size());
     std::vector<long> peak_large(subjects.size());
     for (const Subject& subject : subjects)
-        run({"cat", subject.input}, large);
+        run({"cat", subject.input}, large / subject.shape);
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < subjects.size(); ++i) {
-            cat_times[i].push_back(run({"cat", subjects[i].input}, large).seconds);
-            Run measured = run(subjects[i].command, large);
+            std::filesystem::path directory = large / subjects[i].shape;
+            cat_times[i].push_back(run({"cat", subjects[i].input}, directory).seconds);
+            Run measured = run(subjects[i].command, directory);
             program_times[i].push_back(measured.seconds);
             peak_large[i] = std::max(peak_large[i], measured.peak_kib);
         }
     }
 
-    std::printf("\n%-11s %-9s %10s %10s %10s %8s %14s %14s\n", "program", "input", "MB", "median ms", "MB/s",
-                "x cat", "peak KiB small", "peak KiB large");
+    std::printf("\n%-11s %-6s %-9s %10s %10s %10s %8s %14s %14s\n", "program", "shape", "input", "MB", "median ms",
+                "MB/s", "x cat", "peak KiB small", "peak KiB large");
     for (std::size_t i = 0; i < subjects.size(); ++i) {
         const Subject& subject = subjects[i];
-        double megabytes = static_cast<double>(std::filesystem::file_size(large / subject.input)) / 1e6;
+        const char* shape = subject.shape.c_str();
+        const char* input = subject.input.c_str();
+        double megabytes = static_cast<double>(std::filesystem::file_size(large / shape / input)) / 1e6;
         double program_median = median(program_times[i]);
         double cat_median = median(cat_times[i]);
-        long peak_small = run(subject.command, small).peak_kib;
-        std::printf("%-11s %-9s %10.1f %10.1f %10.0f %8.2f %14ld %14ld\n", subject.label.c_str(), subject.input.c_str(),
+        long peak_small = run(subject.command, small / shape).peak_kib;
+        std::printf("%-11s %-6s %-9s %10.1f %10.1f %10.0f %8.2f %14ld %14ld\n", subject.label.c_str(), shape, input,
                     megabytes, program_median * 1e3, megabytes / program_median, program_median / cat_median,
                     peak_small, peak_large[i]);
-        if (i == 0 || subjects[i - 1].input != subject.input)
-            std::printf("%-11s %-9s %10.1f %10.1f %10.0f %8.2f\n", "cat", subject.input.c_str(), megabytes,
+        if (i == 0 || subjects[i - 1].shape != subject.shape || subjects[i - 1].input != subject.input)
+            std::printf("%-11s %-6s %-9s %10.1f %10.1f %10.0f %8.2f\n", "cat", shape, input, megabytes,
                         cat_median * 1e3, megabytes / cat_median, 1.0);
     }
-    std::printf("\n(%d rounds; medians; peak resident memory at 1,000 and at %llu records)\n", rounds,
-                static_cast<unsigned long long>(members));
+    std::printf("\n(%d rounds; medians; peak resident memory at 1,000 and at %llu records; the sparse\n"
+                "shape's questionnaire uses a third of the 150 answer slots, the dense shape's every slot)\n",
+                rounds, static_cast<unsigned long long>(members));
     std::filesystem::remove_all(work);
     return 0;
 }

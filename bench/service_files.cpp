@@ -44,14 +44,28 @@ private:
     std::FILE* file_;
 };
 
-// How many choices each used slot of a part offers; slots beyond are unused.
-const std::array<std::vector<int>, 5> choices_by_part = {{
+// How many choices each slot of a part offers, part by part; slots beyond a
+// part's list are not used.
+using Questionnaire = std::array<std::vector<int>, 5>;
+
+// The usual shape: 49 of the 150 slots used.
+const Questionnaire few_slots = {{
     {4, 4, 5, 5, 5, 3, 2, 2, 6, 4, 4, 3},
     {4, 2, 4, 4, 3, 3, 5, 2, 2, 4},
     {4, 3, 2, 2, 5, 6, 4, 3, 3, 2, 2, 4, 4, 5},
     {4, 3, 3, 2, 5},
     {4, 4, 4, 3, 2, 2, 5, 5},
 }};
+
+// Every slot used, each with 2 to 9 choices.
+Questionnaire every_slot(Random& random)
+{
+    Questionnaire questionnaire;
+    for (std::vector<int>& choices : questionnaire)
+        for (int slot = 0; slot < 30; ++slot)
+            choices.push_back(2 + static_cast<int>(random.below(8)));
+    return questionnaire;
+}
 
 const char* const first_names[] = {"ALAN", "BETTY", "CARL", "DORA", "EMIL", "FRAN", "GUS", "HELGA",
                                    "IVAN", "JUNE", "KURT", "LENA", "MILO", "NORA", "OTTO", "PAULA"};
@@ -64,7 +78,8 @@ std::string name(Random& random)
     return std::string(first_names[random.below(16)]) + " " + last_names[random.below(12)];
 }
 
-void write_members(const std::filesystem::path& directory, std::uint64_t members, Random& random)
+void write_members(const std::filesystem::path& directory, std::uint64_t members, const Questionnaire& questionnaire,
+                   Random& random)
 {
     File file(directory / "MEMBERS");
     std::string record;
@@ -79,7 +94,7 @@ void write_members(const std::filesystem::path& directory, std::uint64_t members
         std::string phone = "555-" + std::to_string(1000 + member % 9000);
         record.replace(60, phone.size(), phone);
         for (std::size_t part = 0; part < 5; ++part) {
-            const std::vector<int>& choices = choices_by_part[part];
+            const std::vector<int>& choices = questionnaire[part];
             for (std::size_t slot = 0; slot < choices.size(); ++slot) {
                 if (random.chance(90)) {
                     // Earlier choices are the popular ones.
@@ -93,14 +108,14 @@ void write_members(const std::filesystem::path& directory, std::uint64_t members
     }
 }
 
-void write_questionnaire(const std::filesystem::path& directory)
+void write_questionnaire(const std::filesystem::path& directory, const Questionnaire& questionnaire)
 {
     File menus(directory / "MENUS");
     menus.line("CALLER GROUPS");
     menus.line("MF");
     for (std::size_t part = 0; part < 5; ++part) {
         File file(directory / ("MULTIPLE." + std::to_string(part + 1)));
-        const std::vector<int>& choices = choices_by_part[part];
+        const std::vector<int>& choices = questionnaire[part];
         for (std::size_t slot = 0; slot < choices.size(); ++slot) {
             file.line("1");
             file.line("Question " + std::to_string(slot + 1) + " of part " + std::to_string(part + 1) + "?");
@@ -145,7 +160,15 @@ void write_service_files(const std::filesystem::path& directory, std::uint64_t m
                          std::uint64_t registrations)
 {
     Random random;
-    write_members(directory, members, random);
-    write_questionnaire(directory);
+    write_members(directory, members, few_slots, random);
+    write_questionnaire(directory, few_slots);
     write_registrations(directory, registrations, random);
+}
+
+void write_dense_questionnaire_files(const std::filesystem::path& directory, std::uint64_t members)
+{
+    Random random;
+    Questionnaire questionnaire = every_slot(random);
+    write_members(directory, members, questionnaire, random);
+    write_questionnaire(directory, questionnaire);
 }
