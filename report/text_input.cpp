@@ -37,7 +37,7 @@ bool TextInput::fill()
     if (ended_)
         return false;
     if (position_ == length_)
-        position_ = length_ = 0;
+        position_ = length_ = length_ % page_size;
     ssize_t got;
     do
         got = ::read(fd_, buffer_ + length_, sizeof buffer_ - length_);
@@ -73,13 +73,13 @@ std::string_view TextInput::read_line_across_reads(std::size_t keep)
         }
         // A CR at the end of what we have may pair with an LF still to come.
         searched = available > 0 ? available - 1 : 0;
-        if (position_ > 0) {
-            std::memmove(buffer_, start, available);
-            position_ = 0;
-            length_ = available;
+        if (position_ >= page_size) {
+            position_ %= page_size;
+            std::memmove(buffer_ + position_, start, available);
+            length_ = position_ + available;
         }
         if (length_ == sizeof buffer_) {
-            std::memcpy(held_, buffer_, keep);
+            std::memcpy(held_, buffer_ + position_, keep);
             skip_rest_of_line();
             return {held_, keep};
         }
@@ -87,16 +87,17 @@ std::string_view TextInput::read_line_across_reads(std::size_t keep)
     }
 }
 
-// Skips the rest of a line that is longer than the buffer, which is full.
+// Skips the rest of a line that fills the buffer.
 void TextInput::skip_rest_of_line()
 {
     bool after_carriage_return = buffer_[length_ - 1] == '\r';
     position_ = length_;
     while (fill()) {
-        const char* from = buffer_;
+        const char* read = buffer_ + position_;
+        const char* from = read;
         const char* to = buffer_ + length_;
         while (auto* line_feed = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from)))) {
-            bool paired = line_feed > buffer_ ? line_feed[-1] == '\r' : after_carriage_return;
+            bool paired = line_feed > read ? line_feed[-1] == '\r' : after_carriage_return;
             if (paired) {
                 position_ = static_cast<std::size_t>(line_feed + 1 - buffer_);
                 return;

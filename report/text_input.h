@@ -63,13 +63,19 @@ private:
     bool fill();
     void skip_rest_of_line();
 
+    // The kernel copies a read several times faster into a buffer that lies
+    // in its pages as the file does (TALVORK on MEMBERS: a quarter of the
+    // system time it took with the buffer 8 bytes past a page boundary), so
+    // the byte at buffer_[i] always has a file offset of i modulo page_size.
+    static constexpr std::size_t page_size = 4096;
+
     int fd_ = -1;
     int error_ = 0;
     bool ended_ = true;
     std::size_t position_ = 0;
     std::size_t length_ = 0;
     char held_[line_limit];
-    char buffer_[1 << 18];
+    alignas(page_size) char buffer_[1 << 18];
 };
 
 // The line field through which every line of MENUS and of the questionnaire

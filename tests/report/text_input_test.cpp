@@ -75,6 +75,21 @@ TEST(LineReading, LinesLongerThanTheBufferAreSkippedToTheirEnd)
     }
 }
 
+TEST(LineReading, LinesAcrossTheFirstReadWhereverTheyStart)
+{
+    // A line that does not end in the first read is kept where it lies in
+    // its page, which leaves it less room than the whole buffer.
+    const std::size_t buffer = std::size_t{1} << 18;
+    const std::size_t starts[] = {7, 4095, 4096, 4097, 70000};
+    for (std::size_t start : starts) {
+        for (std::size_t length : {buffer - start + 1, buffer - 4096, buffer - 1, buffer + 300}) {
+            std::string bytes = std::string(start - 2, 'a') + "\r\n" + "begin" + std::string(length - 5, 'y')
+                + "\r\nlast\r\n";
+            EXPECT_EQ(lines_of(bytes, 5), (Lines{"aaaaa", "begin", "last"})) << start << ' ' << length;
+        }
+    }
+}
+
 TEST(LineReading, LongLineWithoutAnyLineEnd)
 {
     EXPECT_EQ(lines_of(std::string(3'000'000, 'z') + "\r", 3), (Lines{"zzz"}));
