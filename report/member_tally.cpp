@@ -1,6 +1,6 @@
 #include "member_tally.h"
 
-#include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -12,39 +12,54 @@ constexpr std::size_t status_position = 54;
 constexpr std::size_t answers_position = 104;
 constexpr std::size_t answer_count = part_count * slot_count;
 
-// The letter cell of every byte: 1 to 25 for A to Y, 0 for a byte that is
-// not counted.
-constexpr std::array<std::uint32_t, 256> letter_cell = [] {
-    std::array<std::uint32_t, 256> cells{};
-    for (int letter = 'A'; letter <= 'Y'; ++letter)
-        cells[static_cast<std::size_t>(letter)] = static_cast<std::uint32_t>(letter - 'A' + 1);
-    return cells;
-}();
+// While reading MEMBERS the answers are counted by answer position and by
+// the answer byte itself, so that one record's 150 answers touch 150
+// different counters and no answer takes a test or a table lookup.  Only
+// the counters of the letters A to Y are read afterwards; the respondents
+// are summed from them.
+//
+// Rows of 256 counters would put a letter's counters of all positions into
+// the same few sets of the level-1 cache; 16 counters more spread the rows
+// over every set (on dense MEMBERS a third of the user time that rows of 256
+// take).  Rows start on a cache line, so that the blank's counter takes one
+// line and those of A to O another (TALVORK /2 on dense MEMBERS: 2 to 11%
+// less user time than rows half a line off).
+constexpr std::size_t row_length = 256 + 16;
+alignas(64) std::uint32_t counts[2][answer_count * row_length];
 
-// While reading MEMBERS the answers are counted by answer position and letter
-// cell, so that one record's 150 answers touch 150 different counters and the
-// loop needs no test per answer.  The respondents are summed afterwards.
-using AnswerCounts = std::uint32_t[answer_count][32];
-AnswerCounts counts[2];
+// The first of the eight answers in a word is its low byte on a
+// little-endian machine and its high byte on a big-endian one.
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+constexpr unsigned shift_of_answer(std::size_t next)
+{
+    return static_cast<unsigned>(std::endian::native == std::endian::little ? 8 * next : 56 - 8 * next);
+}
 
-// Eight answers come in one load, which saves a load per answer.  Slots
-// that no question uses are blank in every record, and eight blanks are
-// passed over at once.
-void count_answers(AnswerCounts& rows, const char* answers)
+// Unrolled whole, the loop reaches every counter at a constant offset from
+// the group's rows (29 to 40% less user time on dense MEMBERS, 15 to 27% on
+// the usual kind).  Eight answers come in one load, which leaves the load
+// ports to the counters (6 to 23% less user time on dense MEMBERS; on the
+// usual kind, mostly blank words, runs went either way by up to 17%).
+// Slots that no question uses are blank in every record, and eight blanks
+// are passed over at once (13 to 39% less user time on the usual MEMBERS,
+// no cost measured on dense ones).
+void count_answers(std::uint32_t* rows, const char* answers)
 {
     constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
     std::size_t position = 0;
+#pragma GCC unroll 18
     for (; position + 8 <= answer_count; position += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, answers + position, sizeof eight);
         if (eight == eight_blanks)
             continue;
 #pragma GCC unroll 8
-        for (std::size_t next = 0; next < 8; ++next, eight >>= 8)
-            ++rows[position + next][letter_cell[eight & 0xFF]];
+        for (std::size_t next = 0; next < 8; ++next)
+            ++rows[(position + next) * row_length + (eight >> shift_of_answer(next) & 0xFF)];
     }
+#pragma GCC unroll 8
     for (; position < answer_count; ++position)
-        ++rows[position][letter_cell[static_cast<unsigned char>(answers[position])]];
+        ++rows[position * row_length + static_cast<unsigned char>(answers[position])];
 }
 
 void add_counts_to_tally(AnswerTally& tally)
@@ -53,9 +68,10 @@ void add_counts_to_tally(AnswerTally& tally)
         for (std::size_t position = 0; position < answer_count; ++position) {
             int part = static_cast<int>(position / slot_count) + 1;
             int slot = static_cast<int>(position % slot_count) + 1;
+            const std::uint32_t* letters = &counts[group][position * row_length + 'A'];
             std::int64_t respondents = 0;
             for (int cell = 1; cell <= letter_cells; ++cell) {
-                std::uint32_t members = counts[group][position][cell];
+                std::uint32_t members = letters[cell - 1];
                 tally.add(group + 1, part, slot, cell, members);
                 respondents += members;
             }

@@ -4,6 +4,7 @@
 #include "sample_files.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -96,6 +97,23 @@ TEST(AnswerTally, OutsideCellsReadAsZeroAndTakeNothing)
     EXPECT_EQ(tally.count(0, 1, 1, 1), 0);
 }
 
+// The tally of members in both modes, held cell by cell to the plain reading.
+void expect_plain_tally(const std::string& members, const std::string& label)
+{
+    for (bool two_groups : {false, true}) {
+        Tallied fast = tally_of(members, two_groups, 'M');
+        Tallied plain;
+        plain.active = plain_tally(members, two_groups, 'M', plain.tally);
+        ASSERT_EQ(fast.active, plain.active) << label;
+        for (int group = 1; group <= 2; ++group)
+            for (int part = 1; part <= part_count; ++part)
+                for (int slot = 1; slot <= slot_count; ++slot)
+                    for (int cell = 1; cell <= respondents_cell; ++cell)
+                        ASSERT_EQ(fast.tally.count(group, part, slot, cell), plain.tally.count(group, part, slot, cell))
+                            << label << ' ' << two_groups << ' ' << group << ' ' << part << ' ' << slot << ' ' << cell;
+    }
+}
+
 TEST(MemberTally, MatchesThePlainReadingOnGeneratedMembers)
 {
     std::mt19937 random(1993);
@@ -124,18 +142,35 @@ TEST(MemberTally, MatchesThePlainReadingOnGeneratedMembers)
             }
             members += line + "\r\n";
         }
-        for (bool two_groups : {false, true}) {
-            Tallied fast = tally_of(members, two_groups, 'M');
-            Tallied plain;
-            plain.active = plain_tally(members, two_groups, 'M', plain.tally);
-            ASSERT_EQ(fast.active, plain.active) << round;
-            for (int group = 1; group <= 2; ++group)
-                for (int part = 1; part <= part_count; ++part)
-                    for (int slot = 1; slot <= slot_count; ++slot)
-                        for (int cell = 1; cell <= respondents_cell; ++cell)
-                            ASSERT_EQ(fast.tally.count(group, part, slot, cell), plain.tally.count(group, part, slot, cell))
-                                << round << ' ' << two_groups << ' ' << group << ' ' << part << ' ' << slot << ' ' << cell;
+        expect_plain_tally(members, std::to_string(round));
+    }
+}
+
+// Members as services have them: every slot answered, or only the slots of a
+// short questionnaire with the rest blank; and every byte value in every
+// slot, each of which has a counter of its own while reading.
+TEST(MemberTally, MatchesThePlainReadingOnEveryShapeOfAnswers)
+{
+    std::mt19937 random(1994);
+    auto dense = [&](std::size_t) { return random() % 10 == 0 ? ' ' : static_cast<char>('A' + random() % 9); };
+    auto sparse = [&](std::size_t slot) {
+        return slot % 30 >= 12 || random() % 10 == 0 ? ' ' : static_cast<char>('A' + random() % 4);
+    };
+    auto any_byte = [&](std::size_t) {
+        char byte = static_cast<char>(random() % 256);
+        return byte == '\x1a' ? 'Y' : byte;
+    };
+    const std::pair<const char*, std::function<char(std::size_t)>> shapes[] = {
+        {"dense", dense}, {"sparse", sparse}, {"any_byte", any_byte}};
+    for (const auto& [name, answer] : shapes) {
+        std::string members;
+        for (int record = 0; record < 3000; ++record) {
+            std::string line = member_record("MF"[random() % 2], random() % 5 != 0 ? 'T' : ' ');
+            for (std::size_t slot = 0; slot < 150; ++slot)
+                line[104 + slot] = answer(slot);
+            members += line + "\r\n";
         }
+        expect_plain_tally(members, name);
     }
 }
 
