@@ -36,7 +36,7 @@ inline std::string repeated_text(const std::string& text, int count)
 // The whole file in one read, which matters for files of 100 MB.
 inline std::string contents_of_file(const std::filesystem::path& path)
 {
-    std::string bytes(std::filesystem::file_size(path), '\0');
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
     std::ifstream file(path, std::ios::binary);
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file)
