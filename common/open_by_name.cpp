@@ -1,12 +1,11 @@
 #include "open_by_name.h"
 
+#include "system.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,20 +39,6 @@ std::string find_ignoring_case(const char* name)
     }
     closedir(directory);
     return found;
-}
-
-int open_for_reading(const char* name)
-{
-    int fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    return fd;
 }
 
 }

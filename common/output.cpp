@@ -1,8 +1,9 @@
 #include "output.h"
 
+#include "system.h"
+
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -10,15 +11,13 @@ namespace {
 int write_all(int fd, const char* data, std::size_t length)
 {
     while (length > 0) {
-        ssize_t written = ::write(fd, data, length);
-        if (written > 0) {
-            data += written;
-            length -= static_cast<std::size_t>(written);
-        } else if (written == 0) {
-            return EIO;
-        } else if (errno != EINTR) {
+        std::ptrdiff_t written = write_some(fd, data, length);
+        if (written < 0)
             return errno;
-        }
+        if (written == 0)
+            return EIO;
+        data += written;
+        length -= static_cast<std::size_t>(written);
     }
     return 0;
 }

@@ -1,9 +1,8 @@
 #include "usage.h"
 
 #include "output.h"
+#include "system.h"
 #include "version.h"
-
-#include <unistd.h>
 
 std::optional<int> answer_usage_request(int argc, const char* const argv[],
                                         std::string_view program, std::string_view usage)
@@ -16,7 +15,7 @@ std::optional<int> answer_usage_request(int argc, const char* const argv[],
 
     // Plain LF lines, unlike the programs' CR LF data output: these lines
     // are read on the operator's terminal and by shell scripts.
-    Output out(STDOUT_FILENO);
+    Output out(standard_output());
     if (request == "--help") {
         out.write(usage);
     } else {
@@ -26,6 +25,6 @@ std::optional<int> answer_usage_request(int argc, const char* const argv[],
         out.put('\n');
         out.write(copyright_notice);
     }
-    Output diagnostics(STDERR_FILENO);
+    Output diagnostics(standard_error());
     return finish_output(out, diagnostics, program, 0);
 }

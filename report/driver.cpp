@@ -3,6 +3,7 @@
 #include "member_tally.h"
 #include "open_by_name.h"
 #include "part_printer.h"
+#include "system.h"
 
 #include <cerrno>
 #include <cstring>
@@ -85,10 +86,7 @@ std::optional<FatalError> run_report(ReportState& state, TextInput& input, Outpu
     if (read_error != 0)
         return read_failure("MEMBERS", read_error);
 
-    std::time_t seconds = std::time(nullptr);
-    std::tm now {};
-    localtime_r(&seconds, &now);
-    write_heading(out, now, active_callers);
+    write_heading(out, local_time(std::time(nullptr)), active_callers);
 
     for (int part = 1; part <= part_count; ++part)
         if (auto failure = print_part(state, input, out, part))

@@ -1,15 +1,14 @@
 #include "driver.h"
 #include "fatal_error.h"
 #include "output.h"
+#include "system.h"
 #include "usage.h"
-
-#include <unistd.h>
 
 namespace {
 
 ReportState state;
 TextInput input;
-Output out(STDOUT_FILENO);
+Output out(standard_output());
 
 constexpr char usage[] =
     "Usage: TALVORK [/2]\n"
@@ -37,6 +36,6 @@ int main(int argc, char* argv[])
     auto failure = run_report(state, input, out);
     if (failure)
         write_fatal_error(out, *failure);
-    Output diagnostics(STDERR_FILENO);
+    Output diagnostics(standard_error());
     return finish_output(out, diagnostics, "TALVORK", failure ? 1 : 0);
 }

@@ -1,9 +1,10 @@
 #include "text_input.h"
 
+#include "system.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -24,7 +25,7 @@ void TextInput::attach(int fd)
 void TextInput::close()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        close_file(fd_);
     fd_ = -1;
     ended_ = true;
     position_ = 0;
@@ -38,10 +39,7 @@ bool TextInput::fill()
         return false;
     if (position_ == length_)
         position_ = length_ = length_ % page_size;
-    ssize_t got;
-    do
-        got = ::read(fd_, buffer_ + length_, sizeof buffer_ - length_);
-    while (got < 0 && errno == EINTR);
+    std::ptrdiff_t got = read_some(fd_, buffer_ + length_, sizeof buffer_ - length_);
     if (got <= 0) {
         if (got < 0)
             error_ = errno;

@@ -2,18 +2,18 @@
 
 #include "diagnostics.h"
 #include "registration_log.h"
+#include "system.h"
 #include "usage.h"
 
 #include <cerrno>
-#include <unistd.h>
 
 int run_log_tool(int argc, char* argv[], std::string_view program, std::string_view usage, LogScan scan)
 {
     if (auto status = answer_usage_request(argc, argv, program, usage))
         return *status;
 
-    Output out(STDOUT_FILENO);
-    Output diagnostics(STDERR_FILENO);
+    Output out(standard_output());
+    Output diagnostics(standard_error());
     int status;
 
     int log_fd = open_log();
@@ -22,7 +22,7 @@ int run_log_tool(int argc, char* argv[], std::string_view program, std::string_v
         status = 1;
     } else {
         status = scan(log_fd, out, diagnostics);
-        close(log_fd);
+        close_file(log_fd);
     }
     return finish_output(out, diagnostics, program, status);
 }

@@ -2,11 +2,11 @@
 
 #include "open_by_name.h"
 #include "record_fields.h"
+#include "system.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,10 +29,7 @@ bool LogReader::fill()
     begin_ = 0;
     end_ = left;
 
-    ssize_t got;
-    do {
-        got = ::read(fd_, buffer_ + end_, block_size - end_);
-    } while (got < 0 && errno == EINTR);
+    std::ptrdiff_t got = read_some(fd_, buffer_ + end_, block_size - end_);
     std::size_t count = 0;
     if (got > 0) {
         count = static_cast<std::size_t>(got);
