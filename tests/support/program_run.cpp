@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,7 +52,13 @@ ProgramResult run_program(const std::string& program,
     if (pipe2(output_pipe, O_CLOEXEC) != 0 || pipe2(error_pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make pipes");
 
-    std::vector<std::string> words{program};
+    // The programs run through the build's emulator, if it has one: the
+    // words of PROGRAM_EMULATOR, such as "qemu-s390x -L /usr/s390x-linux-gnu".
+    std::vector<std::string> words;
+    std::istringstream emulator(PROGRAM_EMULATOR);
+    for (std::string word; emulator >> word;)
+        words.push_back(word);
+    words.push_back(program);
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -69,7 +76,7 @@ ProgramResult run_program(const std::string& program,
         if (stdout_fd < 0 || null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(stdout_fd, 1) < 0
             || dup2(error_pipe[1], 2) < 0 || chdir(directory.c_str()) != 0)
             _exit(127);
-        execv(program.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(output_pipe[1]);
