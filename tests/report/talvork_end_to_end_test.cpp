@@ -140,18 +140,33 @@ TEST(Talvork, TwoGroupReport)
     EXPECT_NE(apart.output.find("   2  67%   A. Yes"), std::string::npos);
 }
 
-TEST(Talvork, FileNamesIgnoreCase)
+void write_files_in_other_case(const FixtureDirectory& directory)
 {
-    FixtureDirectory directory;
     directory.write("members", crlf_lines({member_record('M', 'T', {{3, "B"}})}));
     directory.write("Multiple.3", crlf_lines({"1", "   B. Yes", "&X"}));
     directory.write("menus", crlf_lines({"", "MF"}));
-    // Of two matching names the first in byte order is taken.
+}
+
+const std::string report_of_files_in_other_case =
+    crlf_lines({"1 active callers", "", "", "*** MULTIPLE.3 ***", "", "   1M/100%   0F/ 0%    B. Yes", ""});
+
+TEST(Talvork, FileNamesIgnoreCase)
+{
+    FixtureDirectory directory;
+    write_files_in_other_case(directory);
+    ProgramResult result = talvork(directory, {"/2"});
+    expect_report(result.output, report_of_files_in_other_case);
+    EXPECT_EQ(result.status, 0);
+}
+
+// A directory of Windows cannot hold two such names.
+TEST(Talvork, OfTwoNamesMatchingIgnoringCaseTheFirstInByteOrderIsTaken)
+{
+    FixtureDirectory directory;
+    write_files_in_other_case(directory);
     directory.write("mULTIPLE.3", crlf_lines({"1", "   B. Not this file", "&X"}));
     ProgramResult result = talvork(directory, {"/2"});
-    expect_report(result.output, crlf_lines({
-        "1 active callers", "", "", "*** MULTIPLE.3 ***", "", "   1M/100%   0F/ 0%    B. Yes", "",
-    }));
+    expect_report(result.output, report_of_files_in_other_case);
     EXPECT_EQ(result.status, 0);
 }
 
