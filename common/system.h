@@ -7,7 +7,8 @@
 // POSIX systems here and nowhere else.  Every file is read and written as
 // bytes: the programs find CR LF and 1Ah themselves and write CR LF
 // themselves, so no system may translate line ends.  Where a routine can
-// fail it returns -1 with errno set, in the POSIX numbering on every system.
+// fail it returns -1 with errno set to one of the names POSIX gives, on
+// Windows too, so that the report numbers errors alike everywhere.
 
 // Opens a file of the current directory for reading.  A directory is
 // refused with EISDIR.

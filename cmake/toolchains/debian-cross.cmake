@@ -1,5 +1,6 @@
-# A cross build with Debian's cross compiler for CROSS_TRIPLET, whose tests
-# run under qemu-user (QEMU_PROGRAM) with the cross libraries as its root.
+# A cross build with Debian's cross compiler for CROSS_TRIPLET, its
+# libraries taken from the cross root.  The file that includes this one sets
+# CMAKE_CROSSCOMPILING_EMULATOR, which runs the tests.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_CXX_COMPILER ${CROSS_TRIPLET}-g++)
 set(CMAKE_FIND_ROOT_PATH /usr/${CROSS_TRIPLET})
@@ -7,4 +8,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/${QEMU_PROGRAM} -L /usr/${CROSS_TRIPLET})
