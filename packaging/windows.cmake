@@ -8,13 +8,9 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};windows;
 install(TARGETS TALVORK ncexport nclist DESTINATION . COMPONENT windows)
 
 set(texts)
-foreach(file report/TALVORK.1 newcaller/ncexport/ncexport.1 newcaller/nclist/nclist.1 LICENSE)
-  get_filename_component(name ${file} NAME_WE)
-  if(file MATCHES "\\.1$")
-    set(input ${PROJECT_BINARY_DIR}/${file})
-  else()
-    set(input ${PROJECT_SOURCE_DIR}/${file})
-  endif()
+foreach(input ${PROJECT_BINARY_DIR}/report/TALVORK.1 ${PROJECT_BINARY_DIR}/newcaller/ncexport/ncexport.1
+              ${PROJECT_BINARY_DIR}/newcaller/nclist/nclist.1 ${PROJECT_SOURCE_DIR}/LICENSE)
+  get_filename_component(name ${input} NAME_WE)
   set(text ${CMAKE_CURRENT_BINARY_DIR}/windows/${name}.txt)
   add_custom_command(OUTPUT ${text}
                      COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${text}

@@ -3,6 +3,7 @@
 # it through, and qemu-i386 hangs in fork()).  The cross libraries' dynamic
 # loader starts each program with those libraries, so that the machine
 # needs no 32-bit libraries of its own.
+set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CROSS_TRIPLET i686-linux-gnu)
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/i686-linux-gnu/lib/ld-linux.so.2 --library-path /usr/i686-linux-gnu/lib)
