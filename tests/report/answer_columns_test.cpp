@@ -34,6 +34,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, Percentage, testing::Values(
     PercentageCase{0, 7, 0}, PercentageCase{3, 0, 0}, PercentageCase{0, 0, 0}, PercentageCase{1, 2, 50},
     PercentageCase{327, 1, 32700}, PercentageCase{40000, 80000, 50}));
 
+// Counts where rounding the double quotient to float lands on the wrong side
+// of a half percent, from 2^29 up to the largest a tally cell holds; each
+// worked out in exact rational arithmetic.
+INSTANTIATE_TEST_SUITE_P(LargeCounts, Percentage, testing::Values(
+    PercentageCase{180'107'224, 537'633'515, 34}, PercentageCase{346'582'334, 537'336'943, 65},
+    PercentageCase{123'222'266'187'649, 154'996'563'798'896, 80},
+    PercentageCase{5'311'559'146'133'525, 7'534'126'308'281'365, 70},
+    PercentageCase{800'618'424'250'416'350, 904'653'566'008'008'856, 89},
+    PercentageCase{1'032'879'033'349'853'398, 3'083'221'055'417'987'859, 34},
+    PercentageCase{3'171'667'976'417'494'726, 8'238'098'525'259'455'755, 39},
+    PercentageCase{INT64_MAX / 8, INT64_MAX, 12}, PercentageCase{INT64_MAX, INT64_MAX, 100},
+    PercentageCase{1, INT64_MAX, 0}));
+
 // A tally with group 1 and group 2 counts for part 2, slot 3, letter A.
 ReportState state_with(bool two_groups, std::int64_t count1, std::int64_t respondents1,
                        std::int64_t count2, std::int64_t respondents2)
