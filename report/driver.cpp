@@ -48,7 +48,9 @@ void write_heading(Output& out, const std::tm& now, std::uint64_t active_callers
     out.put('-');
     write_two_digits(out, now.tm_mday);
     out.put('-');
-    write_two_digits(out, now.tm_year % 100);
+    // tm_year counts from 1900, so its last two digits are the year's; it
+    // is negative before 1900, and 1899 must give 99.
+    write_two_digits(out, (now.tm_year % 100 + 100) % 100);
     out.write(" at ");
     write_two_digits(out, now.tm_hour);
     out.put(':');

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -181,6 +182,19 @@ TEST(Heading, DateTimeAndActiveCallers)
     now.tm_sec = 0;
     EXPECT_EQ(written([&](Output& out) { write_heading(out, now, 40000); }),
               "TALVORK report prepared 12-01-26 at 00:00:00\r\n40000 active callers\r\n\r\n");
+}
+
+TEST(Heading, YearHasTwoDigitsInAnyCentury)
+{
+    std::tm now {};
+    now.tm_mon = 11;
+    now.tm_mday = 31;
+    for (auto [year, digits] : {std::pair{1899, "99"}, {1900, "00"}, {1801, "01"}, {2000, "00"}, {2107, "07"},
+                                {-5, "95"}}) {
+        now.tm_year = year - 1900;
+        EXPECT_EQ(written([&](Output& out) { write_heading(out, now, 1); }).substr(0, 35),
+                  std::string("TALVORK report prepared 12-31-") + digits + " at") << year;
+    }
 }
 
 }
