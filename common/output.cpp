@@ -51,16 +51,29 @@ int Output::flush()
     return error_;
 }
 
+int Output::close()
+{
+    drain();
+    // A descriptor closed before the start is no failure if nothing was
+    // written to it; anything written failed already.
+    if (close_file(fd_) != 0 && error_ == 0 && errno != EBADF)
+        error_ = errno;
+    return error_;
+}
+
 int finish_output(Output& out, Output& diagnostics, std::string_view program, int status)
 {
-    if (int error = out.flush(); error != 0) {
+    if (int error = out.close(); error != 0) {
         diagnostics.write(program);
         diagnostics.write(": write error: ");
         diagnostics.write(std::strerror(error));
         diagnostics.put('\n');
         status = 1;
     }
-    diagnostics.flush();
+    // A note lost on a full or closed standard error fails the run too, as
+    // in the GNU tools; there is nowhere left to say so.
+    if (diagnostics.flush() != 0)
+        status = 1;
     return status;
 }
 

@@ -38,6 +38,9 @@ public:
 
     // Writes out what is buffered; returns 0, or the errno of the first failure.
     int flush();
+    // Flushes and closes the descriptor, where some file systems report a
+    // failed write first; returns as flush() does.
+    int close();
     int error() const { return error_; }
 
 private:
@@ -49,9 +52,10 @@ private:
     char buffer_[capacity];
 };
 
-// Ends a program's run: writes out what out holds, then what diagnostics
-// holds, with "program: write error: reason" added when out did not take
-// everything.  Returns the exit status: status, or 1 after a write error.
+// Ends a program's run: writes out and closes out, then writes out what
+// diagnostics holds, with "program: write error: reason" added when out did
+// not take everything.  Returns the exit status: status, or 1 when out or
+// diagnostics could not be written.
 int finish_output(Output& out, Output& diagnostics, std::string_view program, int status);
 
 // Every line of the programs' results ends with CR LF.

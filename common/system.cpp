@@ -49,9 +49,9 @@ std::ptrdiff_t write_some(int fd, const char* from, std::size_t length)
     return _write(fd, from, windows_count(length));
 }
 
-void close_file(int fd)
+int close_file(int fd)
 {
-    _close(fd);
+    return _close(fd);
 }
 
 int standard_output()
@@ -109,9 +109,9 @@ std::ptrdiff_t write_some(int fd, const char* from, std::size_t length)
     return written;
 }
 
-void close_file(int fd)
+int close_file(int fd)
 {
-    close(fd);
+    return close(fd);
 }
 
 int standard_output()

@@ -20,7 +20,9 @@ std::ptrdiff_t read_some(int fd, char* into, std::size_t length);
 // Writes up to length bytes of from; returns how many were taken.
 std::ptrdiff_t write_some(int fd, const char* from, std::size_t length);
 
-void close_file(int fd);
+// Returns 0, or -1: some file systems (NFS, FUSE, quotas) report a failed
+// write only here.
+int close_file(int fd);
 
 // The descriptors of standard output and standard error, set to take
 // bytes as they are.

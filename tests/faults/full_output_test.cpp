@@ -49,4 +49,37 @@ INSTANTIATE_TEST_SUITE_P(Programs, FullOutput, testing::Values(
     FullOutputCase{"LongList", nclist_program, {}, {{"realname", many_callers}}, "nclist"}),
     CaseName());
 
+struct FullErrorCase {
+    const char* name;
+    std::string program;
+    std::vector<std::string> arguments;
+    Files files;
+    int status;
+};
+
+class FullStandardError : public testing::TestWithParam<FullErrorCase> { };
+
+// A note that cannot be written fails the run; without a note to write,
+// standard error is never written to.
+TEST_P(FullStandardError, FailsTheRunOnlyWithANote)
+{
+    const FullErrorCase& c = GetParam();
+    FixtureDirectory directory;
+    for (const auto& [name, bytes] : c.files)
+        directory.write(name, bytes);
+    ProgramResult result = run_program(c.program, c.arguments, directory.path(), "", "/dev/full");
+    EXPECT_FALSE(result.output.empty());
+    EXPECT_EQ(result.status, c.status);
+}
+
+const std::string caller_left_out = crlf_lines(jane_lines("From: NO NUMBER")) + jane;
+
+INSTANTIATE_TEST_SUITE_P(Programs, FullStandardError, testing::Values(
+    FullErrorCase{"ReportWithoutNotes", talvork_program, {}, {{"MEMBERS", two_members}}, 0},
+    FullErrorCase{"ExportWithANote", ncexport_program, {}, {{"realname", caller_left_out}}, 1},
+    FullErrorCase{"ExportWithoutNotes", ncexport_program, {}, {{"realname", jane}}, 0},
+    FullErrorCase{"ListWithANote", nclist_program, {}, {{"realname", caller_left_out}}, 1},
+    FullErrorCase{"ListWithoutNotes", nclist_program, {}, {{"realname", jane}}, 0}),
+    CaseName());
+
 }

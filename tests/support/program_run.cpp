@@ -45,7 +45,8 @@ void drain_pipes(int output_fd, int error_fd, ProgramResult& result)
 ProgramResult run_program(const std::string& program,
                           const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory,
-                          const std::string& output_path)
+                          const std::string& output_path,
+                          const std::string& error_path)
 {
     int output_pipe[2];
     int error_pipe[2];
@@ -72,9 +73,12 @@ ProgramResult run_program(const std::string& program,
         int stdout_fd = output_pipe[1];
         if (!output_path.empty())
             stdout_fd = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int stderr_fd = error_pipe[1];
+        if (!error_path.empty())
+            stderr_fd = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int null_fd = open("/dev/null", O_RDONLY);
-        if (stdout_fd < 0 || null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(stdout_fd, 1) < 0
-            || dup2(error_pipe[1], 2) < 0 || chdir(directory.c_str()) != 0)
+        if (stdout_fd < 0 || stderr_fd < 0 || null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(stdout_fd, 1) < 0
+            || dup2(stderr_fd, 2) < 0 || chdir(directory.c_str()) != 0)
             _exit(127);
         execvp(argv[0], argv.data());
         _exit(127);

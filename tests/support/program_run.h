@@ -13,8 +13,10 @@ struct ProgramResult {
 
 // Runs program with arguments in directory and collects what it wrote.
 // When output_path is given, standard output goes to that file instead
-// (for example /dev/full) and ProgramResult::output stays empty.
+// (for example /dev/full) and ProgramResult::output stays empty; the same
+// for error_path, standard error and ProgramResult::errors.
 ProgramResult run_program(const std::string& program,
                           const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory,
-                          const std::string& output_path = "");
+                          const std::string& output_path = "",
+                          const std::string& error_path = "");
