@@ -41,7 +41,7 @@ bool LogReader::fill()
         end_ += count;
     } else {
         if (got < 0)
-            error_ = errno;
+            read_error_ = errno;
         ended_ = true;
     }
     // What was left has moved, so its marks are made anew with the rest.
@@ -107,6 +107,8 @@ bool LogReader::read_line_across_reads(Line& line)
         fill();
         feed = next_line_feed();
     }
+    if (feed == end_ && ended_)
+        error_ = read_error_;
     if (begin_ == end_) {
         line.length = 0;
         return false;
@@ -136,8 +138,10 @@ void LogReader::skip_long_line()
 {
     for (;;) {
         begin_ = end_;
-        if (!fill())
+        if (!fill()) {
+            error_ = read_error_;
             return;
+        }
         std::size_t feed = next_line_feed();
         if (feed < end_) {
             pass_line_feed(feed);
@@ -170,7 +174,7 @@ bool LogReader::next_record(std::uint64_t& marker_line)
     for (;;) {
         marker_line = line_number();
         std::string_view text;
-        if (!pass_line(text))
+        if (!pass_line(text) || error_ != 0)
             return false;
         if (leading_number(text) == 9) {
             hold_record();

@@ -21,7 +21,7 @@ int open_log();
 // Reads the registration log a block at a time.  A line ends at LF, and a
 // CR directly before the LF belongs to the line end.  The byte 1Ah ends the
 // log, and a NUL byte ends the text of its line.  A read failure ends the
-// log too and is kept in error().
+// log too.
 //
 // Each block's line feeds are marked once, a bit per character, and lines are
 // then taken from the marks in order: finding the end of a short line costs a
@@ -41,7 +41,8 @@ public:
     // marker_line to its line number and holds the record that follows: its
     // lines read with read_line() keep their text in the buffer where they
     // can, valid until the last of the record's lines has been read.
-    // Returns false at the end of the log.
+    // Returns false at the end of the log, and where a read failure cut
+    // the marker line short.
     bool next_record(std::uint64_t& marker_line);
 
     // Reads the rest of the current line into line: its first log_line_limit
@@ -90,6 +91,9 @@ public:
     // The 1-based number of the line the next read starts on.
     std::uint64_t line_number() const { return lines_ended_ + 1; }
 
+    // The errno of a failed read once a line has come up against it, else
+    // 0.  The reader reads ahead of the lines, so that a record whose lines
+    // all end before the failure is whole and error() is still 0 after it.
     int error() const { return error_; }
 
 private:
@@ -168,6 +172,9 @@ private:
 
     int fd_;
     int error_ = 0;
+    // The errno of the failed read that ended the log, for error() once a
+    // line meets it.
+    int read_error_ = 0;
     bool ended_ = false;
     // A log rarely holds a NUL, so fill() looks over the whole buffer for
     // one once.  Only in a buffer that holds one are lines looked over

@@ -41,6 +41,10 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
     while (out.error() == 0 && log.next_record(marker_line)) {
         log.skip_prefix("From: ");
         log.read_line(from);
+        // A record that a read failure cut short is neither written nor
+        // left out.
+        if (log.error() != 0)
+            break;
         std::size_t name_length = before_last_blank(from.view());
         std::int16_t caller = number_after_blank(from.view(), name_length);
         if (caller == 0) {
@@ -57,6 +61,8 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
         log.skip_line();
         for (Line& detail : details)
             log.read_line(detail);
+        if (log.error() != 0)
+            break;
         out.commit(format_caller(CallerLine(out), from, name_length, caller, date, details, subject).end());
     }
 

@@ -51,6 +51,10 @@ int list_log(int log_fd, Output& out, Output& diagnostics)
             log.skip_line();
         for (Line& detail : details)
             log.read_line(detail);
+        // A record that a read failure cut short is neither listed nor
+        // left out.
+        if (log.error() != 0)
+            break;
         // The whole From line counts here, prefix and all, so 'From: 12'
         // lists caller 12.
         std::int16_t caller = caller_number(from.view());
