@@ -64,6 +64,11 @@ int standard_error()
     return in_binary_mode(2);
 }
 
+bool is_terminal(int fd)
+{
+    return _isatty(fd) != 0;
+}
+
 std::tm local_time(std::time_t seconds)
 {
     std::tm now {};
@@ -122,6 +127,11 @@ int standard_output()
 int standard_error()
 {
     return STDERR_FILENO;
+}
+
+bool is_terminal(int fd)
+{
+    return isatty(fd) == 1;
 }
 
 std::tm local_time(std::time_t seconds)

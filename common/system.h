@@ -29,4 +29,6 @@ int close_file(int fd);
 int standard_output();
 int standard_error();
 
+bool is_terminal(int fd);
+
 std::tm local_time(std::time_t seconds);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -14,6 +15,51 @@ void write_two_digits(Output& out, int value)
 {
     out.put(static_cast<char>('0' + value / 10 % 10));
     out.put(static_cast<char>('0' + value % 10));
+}
+
+// "TALVORK: file: reason", a note for the operator.
+void note(Output& diagnostics, const char* file, std::string_view reason)
+{
+    diagnostics.write("TALVORK: ");
+    diagnostics.write(file);
+    diagnostics.write(": ");
+    diagnostics.write(reason);
+    diagnostics.put('\n');
+}
+
+// Closes the report file that input reads, noting first a file whose lines
+// end in LF alone: it reads as one long line, so the report looks empty.
+void close_report_file(TextInput& input, const char* file, Output& diagnostics)
+{
+    if (input.lone_line_feeds())
+        note(diagnostics, file, "lines end in LF without CR; this program reads CR LF line ends");
+    input.close();
+}
+
+// Prints the section of part.  A part file that does not exist leaves no
+// trace, as a questionnaire may have fewer parts; one that cannot be opened
+// or read is noted and leaves the report incomplete.
+std::optional<FatalError> print_part(ReportState& state, TextInput& input, Output& out, Output& diagnostics,
+                                     int part)
+{
+    char name[] = "MULTIPLE.0";
+    name[sizeof name - 2] = static_cast<char>('0' + part);
+    int fd = open_by_name(name);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            note(diagnostics, name, std::strerror(errno));
+            state.incomplete = true;
+        }
+        return std::nullopt;
+    }
+    input.attach(fd);
+    auto failure = print_part_file(state, input, out, part);
+    if (input.error() != 0) {
+        note(diagnostics, name, std::strerror(input.error()));
+        state.incomplete = true;
+    }
+    close_report_file(input, name, diagnostics);
+    return failure;
 }
 
 }
@@ -29,12 +75,11 @@ bool has_two_group_switch(int argc, const char* const argv[])
 std::optional<FatalError> read_group_letters(ReportState& state, TextInput& input)
 {
     for (int line = 1; line <= 2; ++line) {
-        if (input.at_end()) {
+        if (input.at_end() || !read_into_field(input, state.field)) {
             if (input.error() != 0)
                 return read_failure("MENUS", input.error());
-            return end_of_file_failure("MENUS");
+            return end_of_file_failure("MENUS", "no second line, which holds the group letters");
         }
-        read_into_field(input, state.field);
     }
     state.group_letter1 = state.field.text[0];
     state.group_letter2 = state.field.text[1];
@@ -64,7 +109,7 @@ void write_heading(Output& out, const std::tm& now, std::uint64_t active_callers
     end_line(out);
 }
 
-std::optional<FatalError> run_report(ReportState& state, TextInput& input, Output& out)
+std::optional<FatalError> run_report(ReportState& state, TextInput& input, Output& out, Output& diagnostics)
 {
     state.tally.clear();
     if (state.two_groups) {
@@ -73,7 +118,7 @@ std::optional<FatalError> run_report(ReportState& state, TextInput& input, Outpu
             return open_failure("MENUS", errno);
         input.attach(fd);
         auto failure = read_group_letters(state, input);
-        input.close();
+        close_report_file(input, "MENUS", diagnostics);
         if (failure)
             return failure;
     }
@@ -84,14 +129,14 @@ std::optional<FatalError> run_report(ReportState& state, TextInput& input, Outpu
     input.attach(fd);
     std::uint64_t active_callers = tally_members(input, state.two_groups, state.group_letter1, state.tally);
     int read_error = input.error();
-    input.close();
+    close_report_file(input, "MEMBERS", diagnostics);
     if (read_error != 0)
         return read_failure("MEMBERS", read_error);
 
     write_heading(out, local_time(std::time(nullptr)), active_callers);
 
     for (int part = 1; part <= part_count; ++part)
-        if (auto failure = print_part(state, input, out, part))
+        if (auto failure = print_part(state, input, out, diagnostics, part))
             return failure;
     return std::nullopt;
 }

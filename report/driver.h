@@ -11,6 +11,8 @@
 // What the report keeps for its whole run.
 struct ReportState {
     bool two_groups = false;
+    // A part file could not be read, so the report lacks some of it.
+    bool incomplete = false;
     char group_letter1 = '\0';
     char group_letter2 = '\0';
     AnswerTally tally;
@@ -28,5 +30,6 @@ std::optional<FatalError> read_group_letters(ReportState& state, TextInput& inpu
 
 void write_heading(Output& out, const std::tm& now, std::uint64_t active_callers);
 
-// Runs the whole report in the current directory.
-std::optional<FatalError> run_report(ReportState& state, TextInput& input, Output& out);
+// Runs the whole report in the current directory, writing it to out and
+// notes on what the operator must know to diagnostics.
+std::optional<FatalError> run_report(ReportState& state, TextInput& input, Output& out, Output& diagnostics);

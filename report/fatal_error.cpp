@@ -1,6 +1,5 @@
 #include "fatal_error.h"
 
-
 #include <cerrno>
 #include <cstring>
 
@@ -52,24 +51,43 @@ const char* class_text(int service_number)
 FatalError open_failure(const char* file, int host_error)
 {
     int number = service_error_number(host_error);
-    return {class_text(number), file, 1030 + number, number, host_error};
+    return {class_text(number), file, 1030 + number, number, host_error, nullptr};
 }
 
 // Whatever the host says, a failed read is a fault of the file system.
 FatalError read_failure(const char* file, int host_error)
 {
     int number = service_error_number(host_error);
-    return {"File system", file, 1100 + number, number, host_error};
+    return {"File system", file, 1100 + number, number, host_error, nullptr};
 }
 
-FatalError end_of_file_failure(const char* file)
+FatalError end_of_file_failure(const char* file, const char* reason)
 {
-    return {class_text(1), file, 1103, 0, 0};
+    return {class_text(1), file, 1103, 0, 0, reason};
 }
 
 FatalError overflow_failure()
 {
-    return {"REAL math overflow ", nullptr, 2101, 0, 0};
+    return {"REAL math overflow ", nullptr, 2101, 0, 0, "percentage above 32767"};
+}
+
+namespace {
+
+// "TALVORK", the file where there is one and the host's error text where
+// there is one, each after ": ".
+void write_diagnosis(Output& out, const FatalError& error)
+{
+    out.write("TALVORK");
+    if (error.file != nullptr) {
+        out.write(": ");
+        out.write(error.file);
+    }
+    if (error.host_error != 0) {
+        out.write(": ");
+        out.write(std::strerror(error.host_error));
+    }
+}
+
 }
 
 void write_fatal_error(Output& out, const FatalError& error)
@@ -91,14 +109,17 @@ void write_fatal_error(Output& out, const FatalError& error)
             out.put(hex_digits[(error.status >> shift) & 0xF]);
     }
     end_line(out);
-    out.write("  TALVORK");
-    if (error.file != nullptr) {
-        out.write(": ");
-        out.write(error.file);
-    }
-    if (error.host_error != 0) {
-        out.write(": ");
-        out.write(std::strerror(error.host_error));
-    }
+    out.write("  ");
+    write_diagnosis(out, error);
     end_line(out);
+}
+
+void note_fatal_error(Output& diagnostics, const FatalError& error)
+{
+    write_diagnosis(diagnostics, error);
+    if (error.host_error == 0) {
+        diagnostics.write(": ");
+        diagnostics.write(error.reason);
+    }
+    diagnostics.put('\n');
 }

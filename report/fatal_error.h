@@ -10,6 +10,7 @@ struct FatalError {
     int code;
     int status;           // the service's operating-system error number, 0 for none
     int host_error;       // errno behind it, 0 for none
+    const char* reason;   // in plain words, where there is no host_error
 };
 
 // The service numbers operating-system errors its own way.
@@ -18,7 +19,11 @@ const char* class_text(int service_number);
 
 FatalError open_failure(const char* file, int host_error);
 FatalError read_failure(const char* file, int host_error);
-FatalError end_of_file_failure(const char* file);
+FatalError end_of_file_failure(const char* file, const char* reason);
 FatalError overflow_failure();
 
 void write_fatal_error(Output& out, const FatalError& error);
+
+// The error report's diagnostics line as a note, "TALVORK: FILE: reason",
+// for an operator whose report goes to a file.
+void note_fatal_error(Output& diagnostics, const FatalError& error);

@@ -9,6 +9,7 @@ namespace {
 ReportState state;
 TextInput input;
 Output out(standard_output());
+Output diagnostics(standard_error());
 
 constexpr char usage[] =
     "Usage: TALVORK [/2]\n"
@@ -33,9 +34,12 @@ int main(int argc, char* argv[])
     if (auto status = answer_usage_request(argc, argv, "TALVORK", usage))
         return *status;
     state.two_groups = has_two_group_switch(argc, argv);
-    auto failure = run_report(state, input, out);
-    if (failure)
+    auto failure = run_report(state, input, out, diagnostics);
+    if (failure) {
         write_fatal_error(out, *failure);
-    Output diagnostics(standard_error());
-    return finish_output(out, diagnostics, "TALVORK", failure ? 1 : 0);
+        // On a terminal the error report is in sight already.
+        if (!is_terminal(standard_output()))
+            note_fatal_error(diagnostics, *failure);
+    }
+    return finish_output(out, diagnostics, "TALVORK", failure || state.incomplete ? 1 : 0);
 }

@@ -1,7 +1,6 @@
 #include "part_printer.h"
 
 #include "answer_columns.h"
-#include "open_by_name.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -108,19 +107,6 @@ bool is_end_line(std::string_view line)
     return line.size() >= 2 && line[0] == '&' && (line[1] == 'X' || line[1] == 'x');
 }
 
-std::optional<FatalError> print_part(ReportState& state, TextInput& input, Output& out, int part)
-{
-    char name[] = "MULTIPLE.0";
-    name[sizeof name - 2] = static_cast<char>('0' + part);
-    int fd = open_by_name(name);
-    if (fd < 0)
-        return std::nullopt;
-    input.attach(fd);
-    auto failure = print_part_file(state, input, out, part);
-    input.close();
-    return failure;
-}
-
 std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, Output& out, int part)
 {
     if (input.at_end())
@@ -134,8 +120,10 @@ std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, 
 
     LineField& field = state.field;
     std::int64_t slot = 1;
+    // A line that a read failure cut short ends the section before it.
     while (!input.at_end()) {
-        read_into_field(input, field);
+        if (!read_into_field(input, field))
+            return std::nullopt;
         remove_kind_letter(field);
         std::optional<int> slots = header_number(field.line());
         if (!slots)
@@ -143,7 +131,8 @@ std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, 
         if (*slots >= 2)
             fold_slots(state.tally, part, slot, *slots);
         while (!input.at_end()) {
-            read_into_field(input, field);
+            if (!read_into_field(input, field))
+                return std::nullopt;
             std::string_view line = field.line();
             if (is_answer_line(line)) {
                 if (auto failure = print_answer(state, out, part, slot, line))

@@ -18,9 +18,7 @@ bool is_answer_line(std::string_view line);
 // '&X' or '&x' ends a question block.
 bool is_end_line(std::string_view line);
 
-// Prints the section of questionnaire part 1 to 5 from its file MULTIPLE.n;
-// a part file that cannot be opened or is empty leaves no trace.
-std::optional<FatalError> print_part(ReportState& state, TextInput& input, Output& out, int part);
-
-// The same for a part file that is already attached to input.
+// Prints the section of questionnaire part 1 to 5 from its file MULTIPLE.n,
+// attached to input; an empty file leaves no trace, and the section ends
+// where a read fails, input.error() telling why.
 std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, Output& out, int part);

@@ -18,6 +18,9 @@ void TextInput::attach(int fd)
     fd_ = fd;
     error_ = 0;
     ended_ = false;
+    first_line_feed_seen_ = false;
+    lone_line_feeds_ = false;
+    last_read_ = '\0';
     position_ = 0;
     length_ = 0;
 }
@@ -51,8 +54,20 @@ bool TextInput::fill()
         count = static_cast<std::size_t>(static_cast<char*>(mark) - (buffer_ + length_));
         ended_ = true;
     }
+    if (!first_line_feed_seen_)
+        look_for_first_line_feed(buffer_ + length_, count);
     length_ += count;
     return count > 0;
+}
+
+void TextInput::look_for_first_line_feed(const char* read, std::size_t count)
+{
+    if (auto* line_feed = static_cast<const char*>(std::memchr(read, '\n', count))) {
+        first_line_feed_seen_ = true;
+        lone_line_feeds_ = (line_feed > read ? line_feed[-1] : last_read_) != '\r';
+    } else if (count > 0) {
+        last_read_ = read[count - 1];
+    }
 }
 
 std::string_view TextInput::read_line_across_reads(std::size_t keep)
@@ -107,11 +122,14 @@ void TextInput::skip_rest_of_line()
     }
 }
 
-void read_into_field(TextInput& input, LineField& field)
+bool read_into_field(TextInput& input, LineField& field)
 {
     std::string_view line = input.read_line(LineField::capacity);
+    if (input.error() != 0)
+        return false;
     std::memcpy(field.text, line.data(), line.size());
     field.length = line.size();
     if (field.length == 0)
         field.text[0] = ' ';
+    return true;
 }

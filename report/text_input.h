@@ -8,7 +8,8 @@
 // Reads the report program's text files.  A line ends at CR LF; a lone CR or
 // LF is an ordinary character, because member records may hold them as data.
 // The byte 1Ah ends the file.  A read failure ends the file too and is kept
-// in error() for the caller to judge.
+// in error() for the caller to judge; the line it cut short comes back as
+// far as it was read.
 class TextInput {
 public:
     TextInput() = default;
@@ -38,8 +39,13 @@ public:
         return {start, std::min(static_cast<std::size_t>(end - start), keep)};
     }
 
-    // The errno of a failed read, or 0.
+    // The errno of a failed read, or 0.  Nothing is read ahead of the
+    // lines, so a failure is kept once a line or at_end() has met it.
     int error() const { return error_; }
+
+    // True when the first LF read has no CR before it: the file's lines end
+    // in LF alone, as a Unix editor or a text-mode copy leaves them.
+    bool lone_line_feeds() const { return lone_line_feeds_; }
 
     static constexpr std::size_t line_limit = 256;
 
@@ -62,6 +68,7 @@ private:
     std::string_view read_line_across_reads(std::size_t keep);
     bool fill();
     void skip_rest_of_line();
+    void look_for_first_line_feed(const char* read, std::size_t count);
 
     // The kernel copies a read several times faster into a buffer that lies
     // in its pages as the file does (TALVORK on MEMBERS: a quarter of the
@@ -72,6 +79,10 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool ended_ = true;
+    bool first_line_feed_seen_ = false;
+    bool lone_line_feeds_ = false;
+    // The last byte of the previous read, which may stand before the first LF.
+    char last_read_ = '\0';
     std::size_t position_ = 0;
     std::size_t length_ = 0;
     char held_[line_limit];
@@ -89,4 +100,6 @@ struct LineField {
     std::string_view line() const { return {text, length}; }
 };
 
-void read_into_field(TextInput& input, LineField& field);
+// Reads the next line of input into field; false, with field as it was,
+// when a read failure cut the line short.
+bool read_into_field(TextInput& input, LineField& field);

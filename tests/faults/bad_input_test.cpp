@@ -34,11 +34,14 @@ struct ReportCase {
     std::string members;
     std::string part1;
     std::vector<std::string> after_heading;
+    std::string errors = {};
 };
 
 class BadReportInput : public testing::TestWithParam<ReportCase> { };
 
-TEST_P(BadReportInput, PrintsTheWholeReportAndNoMessage)
+// Only a file whose first LF has no CR before it, which looks like a file
+// of LF lines, is noted.
+TEST_P(BadReportInput, PrintsTheWholeReport)
 {
     const ReportCase& c = GetParam();
     FixtureDirectory directory;
@@ -48,7 +51,7 @@ TEST_P(BadReportInput, PrintsTheWholeReportAndNoMessage)
     directory.write("MULTIPLE.1", c.part1);
     TimedRun run = run_keeping_inputs(talvork_program, c.arguments, directory);
     expect_report(run.result.output, crlf_lines(c.after_heading));
-    EXPECT_EQ(run.result.errors, "");
+    EXPECT_EQ(run.result.errors, c.errors);
     EXPECT_EQ(run.result.status, 0);
     EXPECT_LT(run.seconds, 20.0);
 }
@@ -66,6 +69,11 @@ std::vector<std::string> answers(const std::string& yes, const std::string& no)
     return {"Do you like the board?", yes + "   A. Yes", no + "   B. No", ""};
 }
 
+std::string lone_line_feeds(const std::string& name)
+{
+    return "TALVORK: " + name + ": lines end in LF without CR; this program reads CR LF line ends\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, BadReportInput, testing::Values(
     // NUL bytes are ordinary characters, a record of them is not active.
     ReportCase{"NulBytes", {}, "",
@@ -80,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Members, BadReportInput, testing::Values(
                crlf_lines({with_bytes(member_record('M', 'T', {{1, "A"}}), {{10, '\n'}, {20, '\r'}}),
                            with_bytes(member_record('M', 'T', {{1, "B"}}), {{0, '\n'}}),
                            with_bytes(member_record('M', 'T', {{1, "B"}}), {{253, '\r'}}), "\n\r"}),
-               questionnaire, report("3", answers("   1  33%", "   2  67%"))},
+               questionnaire, report("3", answers("   1  33%", "   2  67%")), lone_line_feeds("MEMBERS")},
     // The record holding 1Ah ends before its status; nothing after it counts.
     ReportCase{"EndOfFileByteInTheMiddle", {}, "",
                crlf_lines({member_record('M', 'T', {{1, "A"}}),
@@ -89,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Members, BadReportInput, testing::Values(
                questionnaire, report("1", answers("   1 100%", "   0   0%"))},
     ReportCase{"BinaryGarbage", {}, "",
                crlf_lines({garbage(), member_record('M', 'T', {{1, "A"}}), with_bytes(garbage(), {{54, 'T'}})}),
-               questionnaire, report("2", answers("   1 100%", "   0   0%"))},
+               questionnaire, report("2", answers("   1 100%", "   0   0%")), lone_line_feeds("MEMBERS")},
     // Only the first 254 characters make the record: the letters after them
     // are not answers.
     ReportCase{"LinesOfOneHundredThousandCharacters", {}, "",
@@ -113,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(PartFile, BadReportInput, testing::Values(
                report("2", {"   1  50%   A. Yes", "Before"})},
     ReportCase{"BinaryGarbage", {}, "", two_members, crlf_lines({"1", garbage(), "   A. Yes", "&X"}),
                report("2", {garbage().substr(0, 80), "   1  50%   A. Yes", ""})},
-    ReportCase{"GarbageHeader", {}, "", two_members, crlf_lines({garbage(), "   A. Yes", "&X"}), report("2", {})},
+    ReportCase{"GarbageHeader", {}, "", two_members, crlf_lines({garbage(), "   A. Yes", "&X"}), report("2", {}),
+               lone_line_feeds("MULTIPLE.1")},
     // A line keeps its first 80 characters, an answer line of them its first 70.
     ReportCase{"LinesOfOneHundredThousandCharacters", {}, "", two_members,
                crlf_lines({"1", std::string(100000, '='), "   A. Yes", "   B. " + std::string(99994, 'b'), "&X"}),
@@ -124,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Menus, BadReportInput, testing::Values(
     // A lone LF stays inside the first line; NUL is the second group letter.
     ReportCase{"LoneLineFeedAndNulByte", {"/2"}, "GROUPS\nXX\r\nM" + nul + "\r\n", two_members, questionnaire,
                report("2", {"Do you like the board?", "   1M/100%   0" + nul + "/ 0%    A. Yes",
-                            "   0M/ 0%    1" + nul + "/100%   B. No", ""})}),
+                            "   0M/ 0%    1" + nul + "/100%   B. No", ""}),
+               lone_line_feeds("MENUS")}),
     CaseName());
 
 TEST(BadReportInput, MenusEndedByItsEndMarkAfterOneLine)

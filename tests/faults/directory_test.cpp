@@ -15,6 +15,7 @@ struct ReportDirectoryCase {
     std::string after_heading;  // empty when no heading is expected
     std::string output;         // the whole output when there is no heading
     int status;
+    std::string errors;
 };
 
 class DirectoryInsteadOfReportFile : public testing::TestWithParam<ReportDirectoryCase> { };
@@ -43,7 +44,7 @@ TEST_P(DirectoryInsteadOfReportFile, StopsForMembersOrMenusAndLeavesOutAPartFile
         EXPECT_EQ(run.result.output, c.output);
     else
         expect_report(run.result.output, c.after_heading);
-    EXPECT_EQ(run.result.errors, "");
+    EXPECT_EQ(run.result.errors, c.errors);
     EXPECT_EQ(run.result.status, c.status);
 }
 
@@ -65,23 +66,34 @@ const std::vector<std::string> single_group_part = {"Do you like the board?", " 
 const std::vector<std::string> unanswered_part = {"Do you like the board?", "   0    %   A. Yes",
                                                   "   0    %   B. No", ""};
 
+// The report's note on a directory; for MEMBERS and MENUS it repeats the
+// error report's last line, as standard output is no terminal here.
+std::string is_a_directory(const std::string& name)
+{
+    return "TALVORK: " + name + ": Is a directory\n";
+}
+
+// A part file left out leaves the report incomplete.
 INSTANTIATE_TEST_SUITE_P(Cases, DirectoryInsteadOfReportFile, testing::Values(
-    ReportDirectoryCase{"Members", {}, {"MEMBERS"}, "", protected_file("MEMBERS"), 1},
+    ReportDirectoryCase{"Members", {}, {"MEMBERS"}, "", protected_file("MEMBERS"), 1, is_a_directory("MEMBERS")},
     // Found by its name ignoring case, it is still the MEMBERS the report asked for.
-    ReportDirectoryCase{"MembersInLowerCase", {}, {"members"}, "", protected_file("MEMBERS"), 1},
-    ReportDirectoryCase{"MenusInTwoGroupMode", {"/2"}, {"MENUS"}, "", protected_file("MENUS"), 1},
+    ReportDirectoryCase{"MembersInLowerCase", {}, {"members"}, "", protected_file("MEMBERS"), 1,
+                        is_a_directory("MEMBERS")},
+    ReportDirectoryCase{"MenusInTwoGroupMode", {"/2"}, {"MENUS"}, "", protected_file("MENUS"), 1,
+                        is_a_directory("MENUS")},
     // Without /2 MENUS is never opened.
     ReportDirectoryCase{"MenusInSingleGroupMode", {}, {"MENUS"},
                         crlf_lines(with(with({"2 active callers", ""}, section('1', single_group_part)),
                                         section('3', unanswered_part))),
-                        "", 0},
+                        "", 0, ""},
     ReportDirectoryCase{"PartFile", {}, {"MULTIPLE.1", "MULTIPLE.4"},
-                        crlf_lines(with({"2 active callers", ""}, section('3', unanswered_part))), "", 0},
+                        crlf_lines(with({"2 active callers", ""}, section('3', unanswered_part))), "", 1,
+                        is_a_directory("MULTIPLE.1") + is_a_directory("MULTIPLE.4")},
     ReportDirectoryCase{"PartFileInTwoGroupMode", {"/2"}, {"MULTIPLE.3"},
                         crlf_lines(with({"2 active callers", ""},
                                         section('1', {"Do you like the board?", "   1M/100%   0F/ 0%    A. Yes",
                                                       "   0M/ 0%    1F/100%   B. No", ""}))),
-                        "", 0}),
+                        "", 1, is_a_directory("MULTIPLE.3")}),
     CaseName());
 
 struct LogDirectoryCase {

@@ -14,6 +14,7 @@ struct FullOutputCase {
     std::vector<std::string> arguments;
     Files files;
     std::string program_name;
+    std::string notes = {};  // on standard error before the write error
 };
 
 // Output far beyond what the programs buffer, so that writing fails in the
@@ -32,7 +33,7 @@ TEST_P(FullOutput, EndsWithStatusOneAndOneMessage)
         directory.write(name, bytes);
     TimedRun run = run_keeping_inputs(c.program, c.arguments, directory, "/dev/full");
     EXPECT_EQ(run.result.status, 1);
-    EXPECT_EQ(run.result.errors, c.program_name + ": write error: " + std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(run.result.errors, c.notes + c.program_name + ": write error: " + std::strerror(ENOSPC) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FullOutput, testing::Values(
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, FullOutput, testing::Values(
     FullOutputCase{"TwoGroupReport", talvork_program, {"/2"},
                    {{"MENUS", crlf_lines({"GROUPS", "MF"})}, {"MEMBERS", two_members}, {"MULTIPLE.1", questionnaire}},
                    "TALVORK"},
-    FullOutputCase{"FatalErrorReport", talvork_program, {}, {{"MULTIPLE.1", questionnaire}}, "TALVORK"},
+    FullOutputCase{"FatalErrorReport", talvork_program, {}, {{"MULTIPLE.1", questionnaire}}, "TALVORK",
+                   "TALVORK: MEMBERS: No such file or directory\n"},
     FullOutputCase{"LongReport", talvork_program, {}, {{"MEMBERS", two_members}, {"MULTIPLE.1", long_questionnaire}},
                    "TALVORK"},
     FullOutputCase{"Export", ncexport_program, {}, {{"realname", jane}}, "ncexport"},
@@ -75,6 +77,8 @@ TEST_P(FullStandardError, FailsTheRunOnlyWithANote)
 const std::string caller_left_out = crlf_lines(jane_lines("From: NO NUMBER")) + jane;
 
 INSTANTIATE_TEST_SUITE_P(Programs, FullStandardError, testing::Values(
+    // Its lines end in LF alone.
+    FullErrorCase{"ReportWithANote", talvork_program, {}, {{"MEMBERS", "one\ntwo\n"}}, 1},
     FullErrorCase{"ReportWithoutNotes", talvork_program, {}, {{"MEMBERS", two_members}}, 0},
     FullErrorCase{"ExportWithANote", ncexport_program, {}, {{"realname", caller_left_out}}, 1},
     FullErrorCase{"ExportWithoutNotes", ncexport_program, {}, {{"realname", jane}}, 0},

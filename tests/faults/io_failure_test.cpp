@@ -8,6 +8,7 @@
 #include "fault_support.h"
 
 #include <cstdlib>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -16,6 +17,7 @@ namespace {
 const std::string failing_io_library = FAILING_IO_LIBRARY;
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
+using Lines = std::vector<std::string>;
 
 // Runs program with failing_io preloaded, set up by settings.
 ProgramResult run_failing(const std::string& program, const std::vector<std::string>& arguments,
@@ -47,6 +49,148 @@ protected:
             GTEST_SKIP() << "no failing_io library: the programs are not this machine's own Linux programs";
     }
 };
+
+// The error report of a read failure in MEMBERS or MENUS, and its note.
+std::string read_error_report(const std::string& file)
+{
+    return crlf_lines({"", "? Error: File system error in file " + file, "  Error Code 1131, Status  001F",
+                       "  TALVORK: " + file + ": Input/output error"});
+}
+
+std::string read_error_note(const std::string& file)
+{
+    return "TALVORK: " + file + ": Input/output error\n";
+}
+
+const std::string menus = crlf_lines({"GROUPS", "MF"});
+
+class MenusReadFailure : public FailingSystem<std::size_t> { };
+
+// However much of the second line came, the letters are not to be trusted.
+TEST_P(MenusReadFailure, IsAFileSystemError)
+{
+    FixtureDirectory directory;
+    directory.write("MENUS", menus);
+    directory.write("MEMBERS", two_members);
+    directory.write("MULTIPLE.1", questionnaire);
+    ProgramResult result = run_with_read_failure(talvork_program, {"/2"}, directory, "MENUS", GetParam());
+    EXPECT_EQ(result.output, read_error_report("MENUS"));
+    EXPECT_EQ(result.errors, read_error_note("MENUS"));
+    EXPECT_EQ(result.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, MenusReadFailure, testing::Values(0, 5, 8, 9, 10, 11));
+
+// A failure after the second line's end is never met: the report reads no
+// further.
+TEST(MenusReadFailureAfterTheSecondLine, IsNeverMet)
+{
+    if (failing_io_library.empty())
+        GTEST_SKIP() << "no failing_io library: the programs are not this machine's own Linux programs";
+    FixtureDirectory directory;
+    directory.write("MENUS", menus);
+    directory.write("MEMBERS", two_members);
+    directory.write("MULTIPLE.1", questionnaire);
+    ProgramResult result = run_with_read_failure(talvork_program, {"/2"}, directory, "MENUS", menus.size());
+    expect_report(result.output, crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "",
+                                             "Do you like the board?", "   1M/100%   0F/ 0%    A. Yes",
+                                             "   0M/ 0%    1F/100%   B. No", ""}));
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.status, 0);
+}
+
+// 1100 records of 256 bytes with their line ends: more than one read of
+// the report's 256 KiB buffer.
+const std::string many_members = repeated_text(member_record('M', 'T', {{1, "A"}}) + "\r\n", 1100);
+
+class MembersReadFailure : public FailingSystem<std::size_t> { };
+
+// Whatever was counted, the count is not complete.
+TEST_P(MembersReadFailure, IsAFileSystemError)
+{
+    FixtureDirectory directory;
+    directory.write("MEMBERS", many_members);
+    directory.write("MULTIPLE.1", questionnaire);
+    ProgramResult result = run_with_read_failure(talvork_program, {}, directory, "MEMBERS", GetParam());
+    EXPECT_EQ(result.output, read_error_report("MEMBERS"));
+    EXPECT_EQ(result.errors, read_error_note("MEMBERS"));
+    EXPECT_EQ(result.status, 1);
+}
+
+// At the start, inside the first record, before and between its CR and LF,
+// after its line end, at the end of the first read and after it, inside
+// the last line end and after it.
+INSTANTIATE_TEST_SUITE_P(Offsets, MembersReadFailure,
+                         testing::Values(0, 100, 254, 255, 256, 262'144, 262'150, 281'599, 281'600));
+
+struct PartFileCase {
+    const char* name;
+    std::string part1;
+    std::size_t after;
+    std::optional<Lines> section;  // nothing when the section is left out
+};
+
+class PartFileReadFailure : public FailingSystem<PartFileCase> { };
+
+// The section ends after the last line read whole, the report goes on, a
+// note names the file, and the exit status says the report is incomplete.
+TEST_P(PartFileReadFailure, EndsTheSectionWithANote)
+{
+    const PartFileCase& c = GetParam();
+    FixtureDirectory directory;
+    directory.write("MEMBERS", two_members);
+    directory.write("MULTIPLE.1", c.part1);
+    directory.write("MULTIPLE.2", crlf_lines({"1", "   A. Later part", "&X"}));
+    ProgramResult result = run_with_read_failure(talvork_program, {}, directory, "MULTIPLE.1", c.after);
+    std::vector<std::string> expected{"2 active callers", ""};
+    if (c.section) {
+        std::vector<std::string> part1 = section('1', *c.section);
+        expected.insert(expected.end(), part1.begin(), part1.end());
+    }
+    std::vector<std::string> part2 = section('2', {"   0    %   A. Later part", ""});
+    expected.insert(expected.end(), part2.begin(), part2.end());
+    expect_report(result.output, crlf_lines(expected));
+    EXPECT_EQ(result.errors, "TALVORK: MULTIPLE.1: Input/output error\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+// questionnaire: "1", "Do you like the board?" from byte 3, "   A. Yes"
+// from 27, "   B. No" from 38, "&X" from 48, 52 bytes in all.
+const std::vector<std::string> whole_part1 = {"Do you like the board?", "   1  50%   A. Yes", "   1  50%   B. No", ""};
+
+// A header and text lines of 50 bytes each, from byte 3 to beyond the
+// first read of 262,144 bytes.
+std::vector<std::string> text_lines(int count)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        std::string line = "Text line " + std::to_string(i);
+        lines.push_back(line + std::string(48 - line.size(), '.'));
+    }
+    return lines;
+}
+
+std::vector<std::string> with_header(std::vector<std::string> lines)
+{
+    lines.insert(lines.begin(), "1");
+    return lines;
+}
+
+const Lines title_only = {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PartFileReadFailure, testing::Values(
+    PartFileCase{"AtTheStart", questionnaire, 0, std::nullopt},
+    PartFileCase{"InsideTheHeader", questionnaire, 1, title_only},
+    PartFileCase{"InsideAText", questionnaire, 10, title_only},
+    PartFileCase{"BetweenCarriageReturnAndLineFeed", questionnaire, 26, title_only},
+    PartFileCase{"AfterALineEnd", questionnaire, 27, Lines{"Do you like the board?"}},
+    PartFileCase{"InsideAnAnswer", questionnaire, 40, Lines{"Do you like the board?", "   1  50%   A. Yes"}},
+    PartFileCase{"AfterTheLastLineEnd", questionnaire, 52, whole_part1},
+    PartFileCase{"AtTheEndOfTheFirstRead", crlf_lines(with_header(text_lines(6000))), 262'144,
+                 text_lines((262'144 - 3) / 50)},
+    PartFileCase{"AfterTheFirstRead", crlf_lines(with_header(text_lines(6000))), 262'144 + 60,
+                 text_lines((262'144 + 60 - 3) / 50)}),
+    CaseName());
 
 struct LogCase {
     const char* name;

@@ -109,7 +109,7 @@ TEST(FatalErrorReport, Forms)
     EXPECT_EQ(written([](Output& out) { write_fatal_error(out, open_failure("MENUS", EISDIR)); }),
               "\r\n? Error: Protected file error in file MENUS\r\n  Error Code 1035, Status  0005\r\n"
               "  TALVORK: MENUS: Is a directory\r\n");
-    EXPECT_EQ(written([](Output& out) { write_fatal_error(out, end_of_file_failure("MENUS")); }),
+    EXPECT_EQ(written([](Output& out) { write_fatal_error(out, end_of_file_failure("MENUS", "no second line")); }),
               "\r\n? Error: Operation error in file MENUS\r\n  Error Code 1103\r\n  TALVORK: MENUS\r\n");
     EXPECT_EQ(written([](Output& out) { write_fatal_error(out, read_failure("MEMBERS", EIO)); }),
               "\r\n? Error: File system error in file MEMBERS\r\n  Error Code 1131, Status  001F\r\n"

@@ -4,10 +4,14 @@
 #include "program_run.h"
 #include "sample_files.h"
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +48,12 @@ void write_questionnaire(const FixtureDirectory& directory)
     }));
     directory.write("MULTIPLE.5", "1\n   A. Yes\n&X\n");
 }
+
+// What the report on write_questionnaire()'s files notes: the directory
+// leaves the report incomplete, the LF lines only look odd.
+const std::string questionnaire_notes =
+    "TALVORK: MULTIPLE.2: Is a directory\n"
+    "TALVORK: MULTIPLE.5: lines end in LF without CR; this program reads CR LF line ends\n";
 
 TEST(Talvork, SingleGroupReport)
 {
@@ -85,8 +95,8 @@ TEST(Talvork, SingleGroupReport)
         "*** MULTIPLE.5 ***",
         "",
     }));
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, questionnaire_notes);
 }
 
 TEST(Talvork, TwoGroupReport)
@@ -133,7 +143,8 @@ TEST(Talvork, TwoGroupReport)
          {std::vector<std::string>{"/2"}, {"x/20"}, {"report", "for/2groups"}}) {
         ProgramResult result = talvork(directory, arguments);
         expect_report(result.output, expected);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, questionnaire_notes);
     }
     // The switch is not made of separate arguments.
     ProgramResult apart = talvork(directory, {"/", "2"});
@@ -187,6 +198,7 @@ struct FailureCase {
     std::vector<std::string> arguments;
     void (*prepare)(const FixtureDirectory&);
     std::vector<std::string> report;
+    std::string note;  // on standard error, which is no terminal here
 };
 
 // Test listings show a case by its name, not its bytes.
@@ -204,28 +216,51 @@ TEST_P(TalvorkFailure, EndsInTheErrorReport)
     ProgramResult result = talvork(directory, GetParam().arguments);
     EXPECT_EQ(result.output, crlf_lines(GetParam().report));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.errors, GetParam().note);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TalvorkFailure, testing::Values(
     FailureCase{"missing_members", {}, [](const FixtureDirectory& d) { d.write("MENUS", "A\r\nMF\r\n"); },
         {"", "? Error: File not found error in file MEMBERS", "  Error Code 1032, Status  0002",
-         "  TALVORK: MEMBERS: No such file or directory"}},
+         "  TALVORK: MEMBERS: No such file or directory"},
+        "TALVORK: MEMBERS: No such file or directory\n"},
     FailureCase{"members_is_a_directory", {}, [](const FixtureDirectory& d) {
             std::filesystem::create_directory(d.path() / "MEMBERS"); },
         {"", "? Error: Protected file error in file MEMBERS", "  Error Code 1035, Status  0005",
-         "  TALVORK: MEMBERS: Is a directory"}},
+         "  TALVORK: MEMBERS: Is a directory"},
+        "TALVORK: MEMBERS: Is a directory\n"},
     FailureCase{"missing_menus", {"/2"}, [](const FixtureDirectory& d) { d.write("MEMBERS", ""); },
         {"", "? Error: File not found error in file MENUS", "  Error Code 1032, Status  0002",
-         "  TALVORK: MENUS: No such file or directory"}},
+         "  TALVORK: MENUS: No such file or directory"},
+        "TALVORK: MENUS: No such file or directory\n"},
     FailureCase{"menus_with_one_line", {"/2"}, [](const FixtureDirectory& d) {
             d.write("MEMBERS", ""); d.write("MENUS", "GROUPS\r\n"); },
-        {"", "? Error: Operation error in file MENUS", "  Error Code 1103", "  TALVORK: MENUS"}},
+        {"", "? Error: Operation error in file MENUS", "  Error Code 1103", "  TALVORK: MENUS"},
+        "TALVORK: MENUS: no second line, which holds the group letters\n"},
     FailureCase{"menus_is_a_directory", {"/2"}, [](const FixtureDirectory& d) {
             std::filesystem::create_directory(d.path() / "MENUS"); },
         {"", "? Error: Protected file error in file MENUS", "  Error Code 1035, Status  0005",
-         "  TALVORK: MENUS: Is a directory"}}),
+         "  TALVORK: MENUS: Is a directory"},
+        "TALVORK: MENUS: Is a directory\n"}),
     CaseName());
+
+// On a terminal the error report is in sight, so it is not noted as well.
+TEST(Talvork, ErrorReportOnATerminalIsNotNoted)
+{
+    int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    FixtureDirectory directory;
+    ProgramResult result = talvork(directory, {}, ptsname(terminal));
+    char shown[512] = {};
+    ssize_t got = read(terminal, shown, sizeof shown - 1);
+    close(terminal);
+    ASSERT_GT(got, 0);
+    EXPECT_NE(std::string(shown).find("? Error: File not found error in file MEMBERS"), std::string::npos);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.status, 1);
+}
 
 TEST(Talvork, PercentageOverflowStopsTheReport)
 {
@@ -250,6 +285,7 @@ TEST(Talvork, PercentageOverflowStopsTheReport)
             expected.insert(expected.end(), {"", "? Error: REAL math overflow ", "  Error Code 2101", "  TALVORK"});
             expect_report(result.output, crlf_lines(expected));
             EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.errors, "TALVORK: percentage above 32767\n");
         }
     }
 }
@@ -302,7 +338,7 @@ TEST(Talvork, WriteFailureIsNotSuccess)
     write_questionnaire(directory);
     ProgramResult result = talvork(directory, {}, "/dev/full");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors, "TALVORK: write error: No space left on device\n");
+    EXPECT_EQ(result.errors, questionnaire_notes + "TALVORK: write error: No space left on device\n");
 }
 
 TEST(Talvork, SlotsOutsideThePartReadAsZero)

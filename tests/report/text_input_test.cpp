@@ -126,6 +126,38 @@ TEST(LineReading, ReadFailureEndsTheFileAndIsKept)
     input.close();
 }
 
+struct LineEndCase {
+    const char* name;
+    std::string bytes;
+    bool lone_line_feeds;
+};
+
+class FirstLineFeed : public testing::TestWithParam<LineEndCase> { };
+
+TEST_P(FirstLineFeed, WithoutCarriageReturnMarksAFileOfLineFeedLines)
+{
+    static TextInput input;
+    input.attach(memory_file(GetParam().bytes));
+    while (!input.at_end())
+        input.read_line(TextInput::line_limit);
+    EXPECT_EQ(input.lone_line_feeds(), GetParam().lone_line_feeds);
+    input.close();
+}
+
+// The buffer takes 262,144 bytes a read.
+INSTANTIATE_TEST_SUITE_P(Cases, FirstLineFeed, testing::Values(
+    LineEndCase{"CarriageReturnLineFeed", "A\r\nB\r\n", false},
+    LineEndCase{"LineFeed", "A\nB\n", true},
+    LineEndCase{"LineFeedFirst", "\nA\r\n", true},
+    LineEndCase{"LaterLineFeedsAlone", "A\r\nB\nC\n", false},
+    LineEndCase{"LaterLineFeedsPaired", "A\nB\r\n", true},
+    LineEndCase{"NoLineFeed", "A\rB", false},
+    LineEndCase{"EmptyFile", "", false},
+    LineEndCase{"LineFeedAfterTheEndMark", "A\x1a\n", false},
+    LineEndCase{"PairAcrossReads", std::string(262'143, 'x') + "\r\n", false},
+    LineEndCase{"LineFeedAloneAfterARead", std::string(262'144, 'x') + "\n", true}),
+    CaseName());
+
 TEST(LineField, ShorterLineLeavesEarlierCharactersBeyondIt)
 {
     static TextInput input;

@@ -130,14 +130,23 @@ TEST_P(NearMisses, KeepTheirMeaning)
     EXPECT_EQ(result.status, GetParam().status);
 }
 
+// Standard output is no terminal here, so the error report's last line is
+// also a note on standard error.
+const std::string members_missing_note = "TALVORK: MEMBERS: No such file or directory\n";
+const std::string menus_missing_note = "TALVORK: MENUS: No such file or directory\n";
+
 INSTANTIATE_TEST_SUITE_P(Cases, NearMisses, testing::Values(
-    NearMiss{"talvork_help_and_more", TALVORK_PATH, {"--help", "extra"}, members_missing, "", 1},
-    NearMiss{"talvork_version_and_switch", TALVORK_PATH, {"--version", "/2"}, menus_missing, "", 1},
-    NearMiss{"talvork_switch_and_help", TALVORK_PATH, {"/2", "--help"}, menus_missing, "", 1},
-    NearMiss{"talvork_switch_inside_help", TALVORK_PATH, {"--help/2"}, menus_missing, "", 1},
-    NearMiss{"talvork_upper_case_help", TALVORK_PATH, {"--HELP"}, members_missing, "", 1},
-    NearMiss{"talvork_short_help", TALVORK_PATH, {"-h"}, members_missing, "", 1},
-    NearMiss{"talvork_empty_then_version", TALVORK_PATH, {"", "--version"}, members_missing, "", 1},
+    NearMiss{"talvork_help_and_more", TALVORK_PATH, {"--help", "extra"}, members_missing,
+             members_missing_note, 1},
+    NearMiss{"talvork_version_and_switch", TALVORK_PATH, {"--version", "/2"}, menus_missing, menus_missing_note, 1},
+    NearMiss{"talvork_switch_and_help", TALVORK_PATH, {"/2", "--help"}, menus_missing, menus_missing_note, 1},
+    NearMiss{"talvork_switch_inside_help", TALVORK_PATH, {"--help/2"}, menus_missing, menus_missing_note, 1},
+    NearMiss{"talvork_upper_case_help", TALVORK_PATH, {"--HELP"}, members_missing,
+             members_missing_note, 1},
+    NearMiss{"talvork_short_help", TALVORK_PATH, {"-h"}, members_missing,
+             members_missing_note, 1},
+    NearMiss{"talvork_empty_then_version", TALVORK_PATH, {"", "--version"}, members_missing,
+             members_missing_note, 1},
     NearMiss{"ncexport_helpx", NCEXPORT_PATH, {"--helpx"}, exported},
     NearMiss{"ncexport_help_and_version", NCEXPORT_PATH, {"--help", "--version"}, exported},
     NearMiss{"ncexport_single_dash", NCEXPORT_PATH, {"-version"}, exported},
