@@ -28,3 +28,18 @@ std::optional<int> answer_usage_request(int argc, const char* const argv[],
     Output diagnostics(standard_error());
     return finish_output(out, diagnostics, program, 0);
 }
+
+void note_ignored_arguments(Output& diagnostics, std::string_view program, int argc, const char* const argv[],
+                            std::string_view why)
+{
+    diagnostics.write(program);
+    diagnostics.write(": ignoring '");
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            diagnostics.put(' ');
+        diagnostics.write(argv[i]);
+    }
+    diagnostics.write("': ");
+    diagnostics.write(why);
+    diagnostics.put('\n');
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output.h"
+
 #include <optional>
 #include <string_view>
 
@@ -11,3 +13,9 @@
 // to mean something new.
 std::optional<int> answer_usage_request(int argc, const char* const argv[],
                                         std::string_view program, std::string_view usage);
+
+// Notes on diagnostics that the arguments after the program's name carry no
+// meaning: "program: ignoring 'ARGUMENTS': why", the arguments joined by
+// single blanks.
+void note_ignored_arguments(Output& diagnostics, std::string_view program, int argc, const char* const argv[],
+                            std::string_view why);

@@ -4,6 +4,7 @@
 #include "open_by_name.h"
 #include "part_printer.h"
 #include "system.h"
+#include "usage.h"
 
 #include <cerrno>
 #include <cstring>
@@ -70,6 +71,13 @@ bool has_two_group_switch(int argc, const char* const argv[])
         if (std::strstr(argv[i], "/2") != nullptr)
             return true;
     return false;
+}
+
+void read_command_line(ReportState& state, int argc, const char* const argv[], Output& diagnostics)
+{
+    state.two_groups = has_two_group_switch(argc, argv);
+    if (!state.two_groups && argc > 1)
+        note_ignored_arguments(diagnostics, "TALVORK", argc, argv, "the only switch is /2");
 }
 
 std::optional<FatalError> read_group_letters(ReportState& state, TextInput& input)

@@ -24,6 +24,11 @@ struct ReportState {
 // each argument is searched on its own.
 bool has_two_group_switch(int argc, const char* const argv[]);
 
+// Takes the report mode from the command line.  Nothing else on it has a
+// meaning, and a note on diagnostics says so when it holds something but
+// no "/2".
+void read_command_line(ReportState& state, int argc, const char* const argv[], Output& diagnostics);
+
 // Takes group letters 1 and 2 from the first two characters of the second
 // line of MENUS, attached to input.
 std::optional<FatalError> read_group_letters(ReportState& state, TextInput& input);

@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
 {
     if (auto status = answer_usage_request(argc, argv, "TALVORK", usage))
         return *status;
-    state.two_groups = has_two_group_switch(argc, argv);
+    read_command_line(state, argc, argv, diagnostics);
     auto failure = run_report(state, input, out, diagnostics);
     if (failure) {
         write_fatal_error(out, *failure);

@@ -14,6 +14,8 @@ int run_log_tool(int argc, char* argv[], std::string_view program, std::string_v
 
     Output out(standard_output());
     Output diagnostics(standard_error());
+    if (argc > 1)
+        note_ignored_arguments(diagnostics, program, argc, argv, "it takes no arguments");
     int status;
 
     int log_fd = open_log();

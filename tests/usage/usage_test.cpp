@@ -135,24 +135,31 @@ TEST_P(NearMisses, KeepTheirMeaning)
 const std::string members_missing_note = "TALVORK: MEMBERS: No such file or directory\n";
 const std::string menus_missing_note = "TALVORK: MENUS: No such file or directory\n";
 
+std::string ignoring(const std::string& program, const std::string& arguments)
+{
+    return program + ": ignoring '" + arguments + "': "
+        + (program == "TALVORK" ? "the only switch is /2" : "it takes no arguments") + "\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, NearMisses, testing::Values(
     NearMiss{"talvork_help_and_more", TALVORK_PATH, {"--help", "extra"}, members_missing,
-             members_missing_note, 1},
+             ignoring("TALVORK", "--help extra") + members_missing_note, 1},
     NearMiss{"talvork_version_and_switch", TALVORK_PATH, {"--version", "/2"}, menus_missing, menus_missing_note, 1},
     NearMiss{"talvork_switch_and_help", TALVORK_PATH, {"/2", "--help"}, menus_missing, menus_missing_note, 1},
     NearMiss{"talvork_switch_inside_help", TALVORK_PATH, {"--help/2"}, menus_missing, menus_missing_note, 1},
     NearMiss{"talvork_upper_case_help", TALVORK_PATH, {"--HELP"}, members_missing,
-             members_missing_note, 1},
+             ignoring("TALVORK", "--HELP") + members_missing_note, 1},
     NearMiss{"talvork_short_help", TALVORK_PATH, {"-h"}, members_missing,
-             members_missing_note, 1},
+             ignoring("TALVORK", "-h") + members_missing_note, 1},
     NearMiss{"talvork_empty_then_version", TALVORK_PATH, {"", "--version"}, members_missing,
-             members_missing_note, 1},
-    NearMiss{"ncexport_helpx", NCEXPORT_PATH, {"--helpx"}, exported},
-    NearMiss{"ncexport_help_and_version", NCEXPORT_PATH, {"--help", "--version"}, exported},
-    NearMiss{"ncexport_single_dash", NCEXPORT_PATH, {"-version"}, exported},
-    NearMiss{"nclist_help_and_more", NCLIST_PATH, {"--help", "x"}, listed},
-    NearMiss{"nclist_versions", NCLIST_PATH, {"--versions"}, listed},
-    NearMiss{"nclist_help_with_blank", NCLIST_PATH, {"--help "}, listed}),
+             ignoring("TALVORK", " --version") + members_missing_note, 1},
+    NearMiss{"ncexport_helpx", NCEXPORT_PATH, {"--helpx"}, exported, ignoring("ncexport", "--helpx")},
+    NearMiss{"ncexport_help_and_version", NCEXPORT_PATH, {"--help", "--version"}, exported,
+             ignoring("ncexport", "--help --version")},
+    NearMiss{"ncexport_single_dash", NCEXPORT_PATH, {"-version"}, exported, ignoring("ncexport", "-version")},
+    NearMiss{"nclist_help_and_more", NCLIST_PATH, {"--help", "x"}, listed, ignoring("nclist", "--help x")},
+    NearMiss{"nclist_versions", NCLIST_PATH, {"--versions"}, listed, ignoring("nclist", "--versions")},
+    NearMiss{"nclist_help_with_blank", NCLIST_PATH, {"--help "}, listed, ignoring("nclist", "--help ")}),
     [](const testing::TestParamInfo<NearMiss>& test) { return std::string(test.param.name); });
 
 }
