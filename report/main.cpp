@@ -22,10 +22,15 @@ constexpr char usage[] =
     "\n"
     "  /2   anywhere on the command line, even inside other text: counts the\n"
     "       members in two groups by the letters on the second line of MENUS.\n"
+    "       Any other command line is noted as ignored.\n"
+    "\n"
+    "Notes on standard error tell of a file whose lines end in LF alone, a\n"
+    "part file that cannot be read, and the error report's cause when\n"
+    "standard output is no terminal.\n"
     "\n"
     "Exit status: 0 after a complete report; 1 after the error report that\n"
-    "ends a failed run (written to standard output) or when standard output\n"
-    "cannot be written.\n";
+    "ends a failed run (written to standard output), when a part file cannot\n"
+    "be read, or when standard output or a note cannot be written.\n";
 
 }
 

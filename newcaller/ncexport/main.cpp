@@ -10,11 +10,11 @@ constexpr char usage[] =
     "Writes one tab-separated line for every new caller in the registration\n"
     "log realname in the current directory (name matched regardless of\n"
     "case): name, caller number, date, four detail lines, subject text and\n"
-    "NEW.  A record without a caller number is left out with a note on\n"
-    "standard error.  Other arguments are ignored.\n"
+    "NEW.  A record without a caller number is left out, and arguments are\n"
+    "ignored, each with a note on standard error.\n"
     "\n"
     "Exit status: 0 when the log was read; 1 when it cannot be opened or\n"
-    "read, or when standard output cannot be written.\n";
+    "read, or when standard output or a note cannot be written.\n";
 
 }
 

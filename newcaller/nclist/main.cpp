@@ -11,11 +11,11 @@ constexpr char usage[] =
     "registration log realname in the current directory (name matched\n"
     "regardless of case): #, the caller number and the four detail lines\n"
     "joined by /, shortened together until the line fits.  A record without\n"
-    "a caller number is left out with a note on standard error.  Other\n"
-    "arguments are ignored.\n"
+    "a caller number is left out, and arguments are ignored, each with a\n"
+    "note on standard error.\n"
     "\n"
     "Exit status: 0 when the log was read; 1 when it cannot be opened or\n"
-    "read, or when standard output cannot be written.\n";
+    "read, or when standard output or a note cannot be written.\n";
 
 }
 
