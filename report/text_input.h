@@ -39,8 +39,9 @@ public:
         return {start, std::min(static_cast<std::size_t>(end - start), keep)};
     }
 
-    // The errno of a failed read, or 0.  Nothing is read ahead of the
-    // lines, so a failure is kept once a line or at_end() has met it.
+    // The errno of a failed read, or 0.  The input reads only when a line
+    // or at_end() needs more than it holds, so a failure shows where it
+    // strikes.
     int error() const { return error_; }
 
     // True when the first LF read has no CR before it: the file's lines end

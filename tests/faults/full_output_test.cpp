@@ -25,7 +25,7 @@ const std::string many_callers = repeated_text(jane, 3000);
 
 class FullOutput : public testing::TestWithParam<FullOutputCase> { };
 
-TEST_P(FullOutput, EndsWithStatusOneAndOneMessage)
+TEST_P(FullOutput, EndsWithStatusOneAndTheWriteError)
 {
     const FullOutputCase& c = GetParam();
     FixtureDirectory directory;

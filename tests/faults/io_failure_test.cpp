@@ -32,7 +32,7 @@ ProgramResult run_failing(const std::string& program, const std::vector<std::str
     return run.result;
 }
 
-// Reads of file fail once after bytes have come.
+// Reads of file fail once after bytes of it have come.
 ProgramResult run_with_read_failure(const std::string& program, const std::vector<std::string>& arguments,
                                     const FixtureDirectory& directory, const std::string& file, std::size_t after)
 {
@@ -40,8 +40,7 @@ ProgramResult run_with_read_failure(const std::string& program, const std::vecto
                        {{"FAILING_READ_FILE", file}, {"FAILING_READ_AFTER", std::to_string(after)}});
 }
 
-template <typename Case>
-class FailingSystem : public testing::TestWithParam<Case> {
+class FailingSystem : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,6 +48,9 @@ protected:
             GTEST_SKIP() << "no failing_io library: the programs are not this machine's own Linux programs";
     }
 };
+
+template <typename Case>
+class FailingSystemCases : public FailingSystem, public testing::WithParamInterface<Case> { };
 
 // The error report of a read failure in MEMBERS or MENUS, and its note.
 std::string read_error_report(const std::string& file)
@@ -64,7 +66,7 @@ std::string read_error_note(const std::string& file)
 
 const std::string menus = crlf_lines({"GROUPS", "MF"});
 
-class MenusReadFailure : public FailingSystem<std::size_t> { };
+class MenusReadFailure : public FailingSystemCases<std::size_t> { };
 
 // However much of the second line came, the letters are not to be trusted.
 TEST_P(MenusReadFailure, IsAFileSystemError)
@@ -83,10 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Offsets, MenusReadFailure, testing::Values(0, 5, 8, 9, 
 
 // A failure after the second line's end is never met: the report reads no
 // further.
-TEST(MenusReadFailureAfterTheSecondLine, IsNeverMet)
+TEST_F(FailingSystem, MenusReadFailureAfterTheSecondLineIsNeverMet)
 {
-    if (failing_io_library.empty())
-        GTEST_SKIP() << "no failing_io library: the programs are not this machine's own Linux programs";
     FixtureDirectory directory;
     directory.write("MENUS", menus);
     directory.write("MEMBERS", two_members);
@@ -103,7 +103,7 @@ TEST(MenusReadFailureAfterTheSecondLine, IsNeverMet)
 // the report's 256 KiB buffer.
 const std::string many_members = repeated_text(member_record('M', 'T', {{1, "A"}}) + "\r\n", 1100);
 
-class MembersReadFailure : public FailingSystem<std::size_t> { };
+class MembersReadFailure : public FailingSystemCases<std::size_t> { };
 
 // Whatever was counted, the count is not complete.
 TEST_P(MembersReadFailure, IsAFileSystemError)
@@ -130,7 +130,7 @@ struct PartFileCase {
     std::optional<Lines> section;  // nothing when the section is left out
 };
 
-class PartFileReadFailure : public FailingSystem<PartFileCase> { };
+class PartFileReadFailure : public FailingSystemCases<PartFileCase> { };
 
 // The section ends after the last line read whole, the report goes on, a
 // note names the file, and the exit status says the report is incomplete.
@@ -212,7 +212,7 @@ const std::string two_callers =
 // first read of 262,144 bytes.
 const std::string many_callers = repeated_text(jane, 3000);
 
-class LogReadFailure : public FailingSystem<LogCase> { };
+class LogReadFailure : public FailingSystemCases<LogCase> { };
 
 // No record that the failure cut short is written, nor left out with a
 // note: the tools stop there and say why.
@@ -254,7 +254,7 @@ struct CloseCase {
     std::string program_name;
 };
 
-class CloseOfStandardOutput : public FailingSystem<CloseCase> { };
+class CloseOfStandardOutput : public FailingSystemCases<CloseCase> { };
 
 // NFS, some FUSE file systems and quotas report a failed write only when
 // the file is closed.
