@@ -1,0 +1,11 @@
+#pragma once
+
+#include "output.h"
+
+#include <string_view>
+
+// Writes text of the registration log as a CSV field (RFC 4180), each byte
+// as its UTF-8 character.  A field that holds a comma, a double quote or a
+// tab is put in double quotes, and its double quotes are doubled.  No line
+// end can stand in a field, as CR and LF have become pictures.
+void write_csv_field(Output& out, std::string_view text);
