@@ -17,6 +17,7 @@
 #include "output.h"
 #include "part_printer.h"
 #include "text_input.h"
+#include "text_writer.h"
 
 #include <cstring>
 #include <ctime>
@@ -125,12 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     now.tm_year = 93;
     now.tm_mon = 2;
     now.tm_mday = 15;
-    write_heading(*out, now, active);
+    TextReportWriter writer(*out, state);
+    writer.heading(now, active);
     input.attach(memory_file(questionnaire));
-    auto failure = print_part_file(state, input, *out, part);
+    auto failure = print_part_file(state, input, writer, part);
     input.close();
-    if (failure)
-        write_fatal_error(*out, *failure);
+    writer.report_ends(failure);
     out->flush();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "output.h"
 #include "part_printer.h"
 #include "text_input.h"
+#include "text_writer.h"
 
 #include <memory>
 
@@ -80,12 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state.tally = filled_tally(data[1]);
 
         std::string report = written([&](Output& out) {
+            TextReportWriter writer(out, state);
             input.attach(memory_file(part_file));
-            auto failure = print_part_file(state, input, out, part);
+            auto failure = print_part_file(state, input, writer, part);
             require(input.error() == 0);
             input.close();
-            if (failure)
-                write_fatal_error(out, *failure);
+            writer.report_ends(failure);
         });
         // An empty part file leaves no trace; any other opens with its title.
         require(has_lines ? report.compare(0, title.size(), title) == 0 : report.empty());

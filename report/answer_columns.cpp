@@ -7,22 +7,6 @@
 namespace {
 
 constexpr std::int64_t largest_percentage = 32767;
-constexpr std::size_t two_group_line_width = 59;
-constexpr std::size_t single_group_line_width = 70;
-
-void write_group_columns(Output& out, std::int64_t count, char group_letter, std::int64_t percent)
-{
-    write_number(out, count, 4);
-    out.put(group_letter);
-    out.put('/');
-    if (percent <= 99) {
-        write_number(out, percent, 2);
-        out.write("% ");
-    } else {
-        write_number(out, percent, 3);
-        out.put('%');
-    }
-}
 
 // count / respondents rounded to the nearest float, ties to even, for any
 // count and respondents from 0 to 2^63 - 1 (what a tally cell holds),
@@ -73,7 +57,7 @@ std::int64_t percentage(std::int64_t count, std::int64_t respondents)
     return static_cast<std::int64_t>(std::min(rounded, 1e18));
 }
 
-std::optional<FatalError> print_answer(const ReportState& state, Output& out, int part,
+std::optional<FatalError> print_answer(const ReportState& state, ReportWriter& writer, int part,
                                        std::int64_t slot, std::string_view line)
 {
     int cell = line[3] - 'A' + 1;
@@ -82,31 +66,20 @@ std::optional<FatalError> print_answer(const ReportState& state, Output& out, in
     std::int64_t respondents1 = state.tally.count(1, part, slot, respondents_cell);
     std::int64_t respondents2 = state.tally.count(2, part, slot, respondents_cell);
 
+    AnswerNumbers numbers{};
     if (state.two_groups) {
-        std::int64_t percent1 = percentage(count1, respondents1);
-        std::int64_t percent2 = percentage(count2, respondents2);
-        if (percent1 > largest_percentage || percent2 > largest_percentage)
-            return overflow_failure();
-        write_group_columns(out, count1, state.group_letter1, percent1);
-        write_group_columns(out, count2, state.group_letter2, percent2);
-        out.write(line.substr(0, two_group_line_width));
+        numbers.counts[0] = count1;
+        numbers.counts[1] = count2;
+        numbers.percents[0] = percentage(count1, respondents1);
+        numbers.percents[1] = percentage(count2, respondents2);
     } else {
-        std::int64_t count = count1 + count2;
-        std::int64_t respondents = respondents1 + respondents2;
-        if (respondents > 0) {
-            std::int64_t percent = percentage(count, respondents);
-            if (percent > largest_percentage)
-                return overflow_failure();
-            write_number(out, count, 4);
-            out.put(' ');
-            write_number(out, percent, 3);
-            out.put('%');
-        } else {
-            write_number(out, count, 4);
-            out.write("    %");
-        }
-        out.write(line.substr(0, single_group_line_width));
+        numbers.counts[0] = count1 + count2;
+        if (respondents1 + respondents2 > 0)
+            numbers.percents[0] = percentage(count1 + count2, respondents1 + respondents2);
     }
-    end_line(out);
+    for (const auto& percent : numbers.percents)
+        if (percent && *percent > largest_percentage)
+            return overflow_failure();
+    writer.answer_line(line, numbers);
     return std::nullopt;
 }

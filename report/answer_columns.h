@@ -2,7 +2,7 @@
 
 #include "driver.h"
 #include "fatal_error.h"
-#include "output.h"
+#include "report_writer.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +13,8 @@
 // half to even, which decides the printed value at half-percents.
 std::int64_t percentage(std::int64_t count, std::int64_t respondents);
 
-// Writes the statistics columns for the answer line of part and slot, then
-// the line itself, cut so that the report line stays within 79 characters.
-std::optional<FatalError> print_answer(const ReportState& state, Output& out, int part,
+// Gives writer the answer line of part and slot with its counts and
+// percentages; a percentage too large stops the report before anything of
+// the line is written.
+std::optional<FatalError> print_answer(const ReportState& state, ReportWriter& writer, int part,
                                        std::int64_t slot, std::string_view line);

@@ -12,12 +12,6 @@
 
 namespace {
 
-void write_two_digits(Output& out, int value)
-{
-    out.put(static_cast<char>('0' + value / 10 % 10));
-    out.put(static_cast<char>('0' + value % 10));
-}
-
 // "TALVORK: file: reason", a note for the operator.
 void note(Output& diagnostics, const char* file, std::string_view reason)
 {
@@ -40,8 +34,8 @@ void close_report_file(TextInput& input, const char* file, Output& diagnostics)
 // Prints the section of part.  A part file that does not exist leaves no
 // trace, as a questionnaire may have fewer parts; one that cannot be opened
 // or read is noted and leaves the report incomplete.
-std::optional<FatalError> print_part(ReportState& state, TextInput& input, Output& out, Output& diagnostics,
-                                     int part)
+std::optional<FatalError> print_part(ReportState& state, TextInput& input, ReportWriter& writer,
+                                     Output& diagnostics, int part)
 {
     char name[] = "MULTIPLE.0";
     name[sizeof name - 2] = static_cast<char>('0' + part);
@@ -54,7 +48,7 @@ std::optional<FatalError> print_part(ReportState& state, TextInput& input, Outpu
         return std::nullopt;
     }
     input.attach(fd);
-    auto failure = print_part_file(state, input, out, part);
+    auto failure = print_part_file(state, input, writer, part);
     if (input.error() != 0) {
         note(diagnostics, name, std::strerror(input.error()));
         state.incomplete = true;
@@ -94,30 +88,8 @@ std::optional<FatalError> read_group_letters(ReportState& state, TextInput& inpu
     return std::nullopt;
 }
 
-void write_heading(Output& out, const std::tm& now, std::uint64_t active_callers)
-{
-    out.write("TALVORK report prepared ");
-    write_two_digits(out, now.tm_mon + 1);
-    out.put('-');
-    write_two_digits(out, now.tm_mday);
-    out.put('-');
-    // tm_year counts from 1900, so its last two digits are the year's; it
-    // is negative before 1900, and 1899 must give 99.
-    write_two_digits(out, (now.tm_year % 100 + 100) % 100);
-    out.write(" at ");
-    write_two_digits(out, now.tm_hour);
-    out.put(':');
-    write_two_digits(out, now.tm_min);
-    out.put(':');
-    write_two_digits(out, now.tm_sec);
-    end_line(out);
-    write_number(out, static_cast<std::int64_t>(active_callers), 0);
-    out.write(" active callers");
-    end_line(out);
-    end_line(out);
-}
-
-std::optional<FatalError> run_report(ReportState& state, TextInput& input, Output& out, Output& diagnostics)
+std::optional<FatalError> run_report(ReportState& state, TextInput& input, ReportWriter& writer,
+                                     Output& diagnostics)
 {
     state.tally.clear();
     if (state.two_groups) {
@@ -141,10 +113,10 @@ std::optional<FatalError> run_report(ReportState& state, TextInput& input, Outpu
     if (read_error != 0)
         return read_failure("MEMBERS", read_error);
 
-    write_heading(out, local_time(std::time(nullptr)), active_callers);
+    writer.heading(local_time(std::time(nullptr)), active_callers);
 
     for (int part = 1; part <= part_count; ++part)
-        if (auto failure = print_part(state, input, out, diagnostics, part))
+        if (auto failure = print_part(state, input, writer, diagnostics, part))
             return failure;
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "fatal_error.h"
 #include "member_tally.h"
 #include "output.h"
+#include "report_writer.h"
 #include "text_input.h"
 
 #include <ctime>
@@ -33,8 +34,8 @@ void read_command_line(ReportState& state, int argc, const char* const argv[], O
 // line of MENUS, attached to input.
 std::optional<FatalError> read_group_letters(ReportState& state, TextInput& input);
 
-void write_heading(Output& out, const std::tm& now, std::uint64_t active_callers);
-
-// Runs the whole report in the current directory, writing it to out and
-// notes on what the operator must know to diagnostics.
-std::optional<FatalError> run_report(ReportState& state, TextInput& input, Output& out, Output& diagnostics);
+// Runs the whole report in the current directory, telling writer what it
+// reads and counts and noting on diagnostics what the operator must know.
+// The failure that stopped it, if any, is for ReportWriter::report_ends().
+std::optional<FatalError> run_report(ReportState& state, TextInput& input, ReportWriter& writer,
+                                     Output& diagnostics);

@@ -2,6 +2,7 @@
 #include "fatal_error.h"
 #include "output.h"
 #include "system.h"
+#include "text_writer.h"
 #include "usage.h"
 
 namespace {
@@ -39,9 +40,10 @@ int main(int argc, char* argv[])
     if (auto status = answer_usage_request(argc, argv, "TALVORK", usage))
         return *status;
     read_command_line(state, argc, argv, diagnostics);
-    auto failure = run_report(state, input, out, diagnostics);
+    TextReportWriter writer(out, state);
+    auto failure = run_report(state, input, writer, diagnostics);
+    writer.report_ends(failure);
     if (failure) {
-        write_fatal_error(out, *failure);
         // On a terminal the error report is in sight already.
         if (!is_terminal(standard_output()))
             note_fatal_error(diagnostics, *failure);

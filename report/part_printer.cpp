@@ -62,12 +62,6 @@ void fold_slots(AnswerTally& tally, int part, std::int64_t slot, int slots)
                 tally.add(group, part, slot, cell, tally.count(group, part, later, cell));
 }
 
-void write_line(Output& out, std::string_view line)
-{
-    out.write(line);
-    end_line(out);
-}
-
 }
 
 std::optional<int> header_number(std::string_view text)
@@ -107,16 +101,11 @@ bool is_end_line(std::string_view line)
     return line.size() >= 2 && line[0] == '&' && (line[1] == 'X' || line[1] == 'x');
 }
 
-std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, Output& out, int part)
+std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, ReportWriter& writer, int part)
 {
     if (input.at_end())
         return std::nullopt;
-    end_line(out);
-    out.write("*** MULTIPLE.");
-    out.put(static_cast<char>('0' + part));
-    out.write(" ***");
-    end_line(out);
-    end_line(out);
+    writer.part_begins(part);
 
     LineField& field = state.field;
     std::int64_t slot = 1;
@@ -130,19 +119,20 @@ std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, 
             return std::nullopt;
         if (*slots >= 2)
             fold_slots(state.tally, part, slot, *slots);
+        writer.question_begins(slot, *slots);
         while (!input.at_end()) {
             if (!read_into_field(input, field))
                 return std::nullopt;
             std::string_view line = field.line();
             if (is_answer_line(line)) {
-                if (auto failure = print_answer(state, out, part, slot, line))
+                if (auto failure = print_answer(state, writer, part, slot, line))
                     return failure;
             } else if (is_end_line(line)) {
-                end_line(out);
+                writer.question_ends();
                 slot += *slots;
                 break;
             } else {
-                write_line(out, line);
+                writer.text_line(line);
             }
         }
     }

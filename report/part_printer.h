@@ -2,7 +2,7 @@
 
 #include "driver.h"
 #include "fatal_error.h"
-#include "output.h"
+#include "report_writer.h"
 #include "text_input.h"
 
 #include <optional>
@@ -21,4 +21,4 @@ bool is_end_line(std::string_view line);
 // Prints the section of questionnaire part 1 to 5 from its file MULTIPLE.n,
 // attached to input; an empty file leaves no trace, and the section ends
 // where a read fails, input.error() telling why.
-std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, Output& out, int part);
+std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, ReportWriter& writer, int part);

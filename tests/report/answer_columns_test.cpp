@@ -1,5 +1,6 @@
 #include "answer_columns.h"
 #include "case_name.h"
+#include "text_writer.h"
 #include "written.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,8 @@ ReportState state_with(bool two_groups, std::int64_t count1, std::int64_t respon
 std::string answer_output(const ReportState& state, std::string_view line, bool* failed = nullptr)
 {
     return written([&](Output& out) {
-        auto failure = print_answer(state, out, 2, 3, line);
+        TextReportWriter writer(out, state);
+        auto failure = print_answer(state, writer, 2, 3, line);
         if (failed != nullptr)
             *failed = failure.has_value();
     });

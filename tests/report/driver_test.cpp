@@ -2,6 +2,7 @@
 #include "fatal_error.h"
 #include "memory_file.h"
 #include "printable.h"
+#include "text_writer.h"
 #include "written.h"
 
 #include <cerrno>

@@ -1,0 +1,104 @@
+#include "text_writer.h"
+
+namespace {
+
+// The answer line is cut so that the report line stays within 79 characters.
+constexpr std::size_t two_group_line_width = 59;
+constexpr std::size_t single_group_line_width = 70;
+
+void write_two_digits(Output& out, int value)
+{
+    out.put(static_cast<char>('0' + value / 10 % 10));
+    out.put(static_cast<char>('0' + value % 10));
+}
+
+void write_group_columns(Output& out, std::int64_t count, char group_letter, std::int64_t percent)
+{
+    write_number(out, count, 4);
+    out.put(group_letter);
+    out.put('/');
+    if (percent <= 99) {
+        write_number(out, percent, 2);
+        out.write("% ");
+    } else {
+        write_number(out, percent, 3);
+        out.put('%');
+    }
+}
+
+}
+
+void write_heading(Output& out, const std::tm& now, std::uint64_t active_callers)
+{
+    out.write("TALVORK report prepared ");
+    write_two_digits(out, now.tm_mon + 1);
+    out.put('-');
+    write_two_digits(out, now.tm_mday);
+    out.put('-');
+    // tm_year counts from 1900, so its last two digits are the year's; it
+    // is negative before 1900, and 1899 must give 99.
+    write_two_digits(out, (now.tm_year % 100 + 100) % 100);
+    out.write(" at ");
+    write_two_digits(out, now.tm_hour);
+    out.put(':');
+    write_two_digits(out, now.tm_min);
+    out.put(':');
+    write_two_digits(out, now.tm_sec);
+    end_line(out);
+    write_number(out, static_cast<std::int64_t>(active_callers), 0);
+    out.write(" active callers");
+    end_line(out);
+    end_line(out);
+}
+
+void TextReportWriter::heading(const std::tm& prepared, std::uint64_t active_callers)
+{
+    write_heading(out_, prepared, active_callers);
+}
+
+void TextReportWriter::part_begins(int part)
+{
+    end_line(out_);
+    out_.write("*** MULTIPLE.");
+    out_.put(static_cast<char>('0' + part));
+    out_.write(" ***");
+    end_line(out_);
+    end_line(out_);
+}
+
+void TextReportWriter::text_line(std::string_view line)
+{
+    out_.write(line);
+    end_line(out_);
+}
+
+void TextReportWriter::answer_line(std::string_view line, const AnswerNumbers& numbers)
+{
+    if (state_.two_groups) {
+        write_group_columns(out_, numbers.counts[0], state_.group_letter1, *numbers.percents[0]);
+        write_group_columns(out_, numbers.counts[1], state_.group_letter2, *numbers.percents[1]);
+        out_.write(line.substr(0, two_group_line_width));
+    } else {
+        write_number(out_, numbers.counts[0], 4);
+        if (numbers.percents[0]) {
+            out_.put(' ');
+            write_number(out_, *numbers.percents[0], 3);
+            out_.put('%');
+        } else {
+            out_.write("    %");
+        }
+        out_.write(line.substr(0, single_group_line_width));
+    }
+    end_line(out_);
+}
+
+void TextReportWriter::question_ends()
+{
+    end_line(out_);
+}
+
+void TextReportWriter::report_ends(const std::optional<FatalError>& failure)
+{
+    if (failure)
+        write_fatal_error(out_, *failure);
+}
