@@ -6,12 +6,13 @@
 #include "log_run.h"
 
 #include "export_log.h"
+#include "text_export.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static std::string log;
     expand_input(data, size, log);
-    LogRun run = run_on_log(export_log, log);
+    LogRun run = run_on_log(export_log<text_export>, log);
     PlainRun plain = plain_export(log);
     require(run.status == 0);
     require(run.output == plain.output);

@@ -1,43 +1,18 @@
 #include "export_log.h"
 
 #include "diagnostics.h"
-#include "log_line.h"
 #include "record_fields.h"
 #include "registration_log.h"
+#include "text_export.h"
 
-namespace {
-
-// The longest line: seven lines of the log, a caller number of up to six
-// characters, eight tabs, NEW and the line end.
-using CallerLine = OutputLine<7 * log_line_limit + 6 + 8 + 3 + 2>;
-
-// Returns line with the caller's fields appended.
-CallerLine format_caller(CallerLine line, const Line& from, std::size_t name_length, std::int16_t caller,
-                         const Line& date, const Line (&details)[4], const Line& subject)
-{
-    line.append(from, name_length);
-    line.put('\t');
-    line.append_number(caller);
-    line.put('\t');
-    line.append(date, before_last_blank(date.view()));
-    for (const Line& detail : details) {
-        line.put('\t');
-        line.append(detail, detail.length);
-    }
-    line.put('\t');
-    line.append(subject, subject.length);
-    line.append("\tNEW\r\n");
-    return line;
-}
-
-}
-
+template <const ExportForm& form>
 int export_log(int log_fd, Output& out, Output& diagnostics)
 {
     LogReader log(log_fd);
     Line from, date, subject, details[4];
     std::uint64_t marker_line;
 
+    form.begin(out);
     while (out.error() == 0 && log.next_record(marker_line)) {
         log.skip_prefix("From: ");
         log.read_line(from);
@@ -56,6 +31,7 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
         log.skip_line();
         log.skip_prefix("Date: ");
         log.read_line(date);
+        std::size_t date_length = before_last_blank(date.view());
         log.skip_prefix("Subject: New Caller/");
         log.read_line(subject);
         log.skip_line();
@@ -63,7 +39,7 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
             log.read_line(detail);
         if (log.error() != 0)
             break;
-        out.commit(format_caller(CallerLine(out), from, name_length, caller, date, details, subject).end());
+        form.write_caller(out, {from, name_length, caller, date, date_length, details, subject});
     }
 
     if (log.error() != 0) {
@@ -72,3 +48,5 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
     }
     return 0;
 }
+
+template int export_log<text_export>(int, Output&, Output&);

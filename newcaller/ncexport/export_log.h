@@ -1,12 +1,14 @@
 #pragma once
 
+#include "export_form.h"
 #include "output.h"
 
 #include <string_view>
 
 inline constexpr std::string_view ncexport_name = "ncexport";
 
-// Writes one tab-separated line to out for every registration record of the
-// log open on log_fd, and one message to diagnostics for every record left
-// out.  Returns the exit status: 1 when the log could not be read, else 0.
+// Writes one line in form to out for every registration record of the log
+// open on log_fd, and one message to diagnostics for every record left out.
+// Returns the exit status: 1 when the log could not be read, else 0.
+template <const ExportForm& form>
 int export_log(int log_fd, Output& out, Output& diagnostics);

@@ -1,5 +1,6 @@
 #include "export_log.h"
 #include "log_tool.h"
+#include "text_export.h"
 
 namespace {
 
@@ -20,5 +21,5 @@ constexpr char usage[] =
 
 int main(int argc, char* argv[])
 {
-    return run_log_tool(argc, argv, ncexport_name, usage, export_log);
+    return run_log_tool(argc, argv, ncexport_name, usage, export_log<text_export>);
 }

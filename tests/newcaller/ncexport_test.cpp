@@ -4,6 +4,7 @@
 #include "log_file.h"
 #include "log_run.h"
 #include "program_cases.h"
+#include "text_export.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ TEST(Ncexport, ReportsAReadFailure)
     FixtureDirectory directory;
     int fd = open(directory.path().c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    LogRun run = run_on_log(export_log, fd);
+    LogRun run = run_on_log(export_log<text_export>, fd);
     close(fd);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "");
