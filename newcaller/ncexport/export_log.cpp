@@ -1,6 +1,8 @@
 #include "export_log.h"
 
+#include "csv_export.h"
 #include "diagnostics.h"
+#include "json_export.h"
 #include "record_fields.h"
 #include "registration_log.h"
 #include "text_export.h"
@@ -50,3 +52,5 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
 }
 
 template int export_log<text_export>(int, Output&, Output&);
+template int export_log<csv_export>(int, Output&, Output&);
+template int export_log<json_export>(int, Output&, Output&);
