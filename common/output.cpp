@@ -77,11 +77,11 @@ int finish_output(Output& out, Output& diagnostics, std::string_view program, in
     return status;
 }
 
-void write_number(Output& out, std::int64_t value, int width)
+void write_number(Output& out, std::int64_t value, int width, char fill)
 {
     char digits[decimal_room];
     auto length = static_cast<int>(append_decimal(digits, value) - digits);
     for (int pad = width - length; pad > 0; --pad)
-        out.put(' ');
+        out.put(fill);
     out.write(digits, static_cast<std::size_t>(length));
 }

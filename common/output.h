@@ -74,6 +74,6 @@ inline char* append_decimal(char* to, std::int64_t value)
     return std::to_chars(to, to + decimal_room, value).ptr;
 }
 
-// Writes value in decimal, right-aligned in width characters with blanks on
-// the left; a longer number is written whole.
-void write_number(Output& out, std::int64_t value, int width);
+// Writes value in decimal, right-aligned in width characters with blanks
+// (or fill) on the left; a longer number is written whole.
+void write_number(Output& out, std::int64_t value, int width, char fill = ' ');

@@ -75,30 +75,30 @@ namespace {
 
 // "TALVORK", the file where there is one and the host's error text where
 // there is one, each after ": ".
-void write_diagnosis(Output& out, const FatalError& error)
+void write_diagnosis(Output& out, const FatalError& error, void (*write_text)(Output&, std::string_view))
 {
     out.write("TALVORK");
     if (error.file != nullptr) {
         out.write(": ");
-        out.write(error.file);
+        write_text(out, error.file);
     }
     if (error.host_error != 0) {
         out.write(": ");
-        out.write(std::strerror(error.host_error));
+        write_text(out, std::strerror(error.host_error));
     }
 }
 
 }
 
-void write_fatal_error(Output& out, const FatalError& error)
+void write_fatal_error(Output& out, const FatalError& error, void (*write_text)(Output&, std::string_view))
 {
     static const char hex_digits[] = "0123456789ABCDEF";
     end_line(out);
     out.write("? Error: ");
-    out.write(error.text);
+    write_text(out, error.text);
     if (error.file != nullptr) {
         out.write(" error in file ");
-        out.write(error.file);
+        write_text(out, error.file);
     }
     end_line(out);
     out.write("  Error Code");
@@ -110,13 +110,13 @@ void write_fatal_error(Output& out, const FatalError& error)
     }
     end_line(out);
     out.write("  ");
-    write_diagnosis(out, error);
+    write_diagnosis(out, error, write_text);
     end_line(out);
 }
 
 void note_fatal_error(Output& diagnostics, const FatalError& error)
 {
-    write_diagnosis(diagnostics, error);
+    write_diagnosis(diagnostics, error, write_as_is);
     if (error.host_error == 0) {
         diagnostics.write(": ");
         diagnostics.write(error.reason);

@@ -2,6 +2,8 @@
 
 #include "output.h"
 
+#include <string_view>
+
 // A failure that stops the report.  The report so far stays; the error
 // report is written after it.
 struct FatalError {
@@ -22,7 +24,15 @@ FatalError read_failure(const char* file, int host_error);
 FatalError end_of_file_failure(const char* file, const char* reason);
 FatalError overflow_failure();
 
-void write_fatal_error(Output& out, const FatalError& error);
+inline void write_as_is(Output& out, std::string_view text)
+{
+    out.write(text);
+}
+
+// Writes the error report, each text of it through write_text: as it is,
+// or escaped for the output form.
+void write_fatal_error(Output& out, const FatalError& error,
+                       void (*write_text)(Output&, std::string_view) = write_as_is);
 
 // The error report's diagnostics line as a note, "TALVORK: FILE: reason",
 // for an operator whose report goes to a file.

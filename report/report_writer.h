@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fatal_error.h"
+#include "output.h"
 
 #include <cstdint>
 #include <ctime>
@@ -36,3 +37,8 @@ public:
     // The end of the run, complete or stopped by failure.
     virtual void report_ends(const std::optional<FatalError>& failure) = 0;
 };
+
+// The local time the report was prepared, as the heading has it but with
+// the whole year: "YYYY-MM-DDTHH:MM:SS", the form of ISO 8601 that JSON
+// readers and HTML's <time> take, or with other text for the "T".
+void write_prepared_time(Output& out, const std::tm& prepared, std::string_view between_date_and_time = "T");

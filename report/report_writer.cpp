@@ -1,0 +1,16 @@
+#include "report_writer.h"
+
+void write_prepared_time(Output& out, const std::tm& prepared, std::string_view between_date_and_time)
+{
+    write_number(out, prepared.tm_year + 1900, 4, '0');
+    out.put('-');
+    write_number(out, prepared.tm_mon + 1, 2, '0');
+    out.put('-');
+    write_number(out, prepared.tm_mday, 2, '0');
+    out.write(between_date_and_time);
+    write_number(out, prepared.tm_hour, 2, '0');
+    out.put(':');
+    write_number(out, prepared.tm_min, 2, '0');
+    out.put(':');
+    write_number(out, prepared.tm_sec, 2, '0');
+}
