@@ -4,6 +4,8 @@
 #include "system.h"
 #include "version.h"
 
+#include <algorithm>
+
 std::optional<int> answer_usage_request(int argc, const char* const argv[],
                                         std::string_view program, std::string_view usage)
 {
@@ -29,16 +31,56 @@ std::optional<int> answer_usage_request(int argc, const char* const argv[],
     return finish_output(out, diagnostics, program, 0);
 }
 
-void note_ignored_arguments(Output& diagnostics, std::string_view program, int argc, const char* const argv[],
-                            std::string_view why)
+namespace {
+
+bool is_one_of(std::span<const std::string_view> options, const char* argument)
 {
-    diagnostics.write(program);
-    diagnostics.write(": ignoring '");
+    return std::find(options.begin(), options.end(), argument) != options.end();
+}
+
+}
+
+std::optional<std::size_t> chosen_form(int argc, const char* const argv[], std::string_view program,
+                                       std::span<const std::string_view> options, Output& diagnostics)
+{
+    std::size_t chosen = 0;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            diagnostics.put(' ');
-        diagnostics.write(argv[i]);
+        auto option = std::find(options.begin(), options.end(), argv[i]);
+        if (option == options.end())
+            continue;
+        auto number = static_cast<std::size_t>(option - options.begin()) + 1;
+        if (chosen != 0 && chosen != number) {
+            diagnostics.write(program);
+            diagnostics.write(": ");
+            diagnostics.write(options[chosen - 1]);
+            diagnostics.write(" and ");
+            diagnostics.write(*option);
+            diagnostics.write(" cannot both be given\n");
+            return std::nullopt;
+        }
+        chosen = number;
     }
+    return chosen;
+}
+
+void note_ignored_arguments(Output& diagnostics, std::string_view program, int argc, const char* const argv[],
+                            std::span<const std::string_view> options, std::string_view why)
+{
+    bool first = true;
+    for (int i = 1; i < argc; ++i) {
+        if (is_one_of(options, argv[i]))
+            continue;
+        if (first) {
+            diagnostics.write(program);
+            diagnostics.write(": ignoring '");
+        } else {
+            diagnostics.put(' ');
+        }
+        diagnostics.write(argv[i]);
+        first = false;
+    }
+    if (first)
+        return;
     diagnostics.write("': ");
     diagnostics.write(why);
     diagnostics.put('\n');

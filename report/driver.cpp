@@ -70,8 +70,9 @@ bool has_two_group_switch(int argc, const char* const argv[])
 void read_command_line(ReportState& state, int argc, const char* const argv[], Output& diagnostics)
 {
     state.two_groups = has_two_group_switch(argc, argv);
-    if (!state.two_groups && argc > 1)
-        note_ignored_arguments(diagnostics, "TALVORK", argc, argv, "the only switch is /2");
+    if (!state.two_groups)
+        note_ignored_arguments(diagnostics, "TALVORK", argc, argv, form_options,
+                               "its switches are /2, --json and --html");
 }
 
 std::optional<FatalError> read_group_letters(ReportState& state, TextInput& input)

@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <optional>
+#include <string_view>
 
 // What the report keeps for its whole run.
 struct ReportState {
@@ -25,9 +26,13 @@ struct ReportState {
 // each argument is searched on its own.
 bool has_two_group_switch(int argc, const char* const argv[]);
 
-// Takes the report mode from the command line.  Nothing else on it has a
-// meaning, and a note on diagnostics says so when it holds something but
-// no "/2".
+// The options that ask for the report in another form than text: as a JSON
+// document, as an HTML page.
+inline constexpr std::string_view form_options[] = {"--json", "--html"};
+
+// Takes the report mode from the command line.  Nothing else on it but the
+// form options has a meaning, and a note on diagnostics says so when it
+// holds something else but no "/2".
 void read_command_line(ReportState& state, int argc, const char* const argv[], Output& diagnostics);
 
 // Takes group letters 1 and 2 from the first two characters of the second

@@ -47,12 +47,14 @@ constexpr char page_start[] =
 
 constexpr std::int64_t full_bar = 100;
 
+// The group's letter after a piece of its bar.
 void write_group_key(Output& out, int group, char letter)
 {
-    out.write("<span class=\"key group");
+    out.write("<span class=\"group\"><span class=\"key group");
     out.put(static_cast<char>('0' + group));
     out.write("\"></span>");
     write_html_text(out, {&letter, 1});
+    out.write("</span>");
 }
 
 }

@@ -1,5 +1,7 @@
 #include "driver.h"
 #include "fatal_error.h"
+#include "html_writer.h"
+#include "json_writer.h"
 #include "output.h"
 #include "system.h"
 #include "text_writer.h"
@@ -39,8 +41,16 @@ int main(int argc, char* argv[])
 {
     if (auto status = answer_usage_request(argc, argv, "TALVORK", usage))
         return *status;
+    auto form = chosen_form(argc, argv, "TALVORK", form_options, diagnostics);
+    if (!form)
+        return finish_output(out, diagnostics, "TALVORK", 2);
     read_command_line(state, argc, argv, diagnostics);
-    TextReportWriter writer(out, state);
+
+    TextReportWriter text(out, state);
+    JsonReportWriter json(out, state);
+    HtmlReportWriter html(out, state);
+    ReportWriter* const writers[] = {&text, &json, &html};
+    ReportWriter& writer = *writers[*form];
     auto failure = run_report(state, input, writer, diagnostics);
     writer.report_ends(failure);
     if (failure) {

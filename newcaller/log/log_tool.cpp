@@ -7,15 +7,18 @@
 
 #include <cerrno>
 
-int run_log_tool(int argc, char* argv[], std::string_view program, std::string_view usage, LogScan scan)
+int run_log_tool(int argc, char* argv[], const LogTool& tool)
 {
-    if (auto status = answer_usage_request(argc, argv, program, usage))
+    std::string_view program = tool.program;
+    if (auto status = answer_usage_request(argc, argv, program, tool.usage))
         return *status;
 
     Output out(standard_output());
     Output diagnostics(standard_error());
-    if (argc > 1)
-        note_ignored_arguments(diagnostics, program, argc, argv, "it takes no arguments");
+    auto form = chosen_form(argc, argv, program, tool.options, diagnostics);
+    if (!form)
+        return finish_output(out, diagnostics, program, 2);
+    note_ignored_arguments(diagnostics, program, argc, argv, tool.options, tool.why_arguments_are_ignored);
     int status;
 
     int log_fd = open_log();
@@ -23,7 +26,7 @@ int run_log_tool(int argc, char* argv[], std::string_view program, std::string_v
         report_log_error(diagnostics, program, "open", errno);
         status = 1;
     } else {
-        status = scan(log_fd, out, diagnostics);
+        status = tool.scans[*form](log_fd, out, diagnostics);
         close_file(log_fd);
     }
     return finish_output(out, diagnostics, program, status);

@@ -1,4 +1,6 @@
+#include "csv_export.h"
 #include "export_log.h"
+#include "json_export.h"
 #include "log_tool.h"
 #include "text_export.h"
 
@@ -21,5 +23,7 @@ constexpr char usage[] =
 
 int main(int argc, char* argv[])
 {
-    return run_log_tool(argc, argv, ncexport_name, usage, export_log<text_export>);
+    static constexpr LogScan scans[] = {export_log<text_export>, export_log<csv_export>, export_log<json_export>};
+    static constexpr std::string_view options[] = {"--csv", "--json"};
+    return run_log_tool(argc, argv, {ncexport_name, usage, scans, options, "its only options are --csv and --json"});
 }

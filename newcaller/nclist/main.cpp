@@ -21,5 +21,6 @@ constexpr char usage[] =
 
 int main(int argc, char* argv[])
 {
-    return run_log_tool(argc, argv, nclist_name, usage, list_log);
+    static constexpr LogScan scans[] = {list_log};
+    return run_log_tool(argc, argv, {nclist_name, usage, scans, {}, "it takes no arguments"});
 }

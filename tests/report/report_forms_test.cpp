@@ -161,7 +161,8 @@ TEST(JsonReport, FailureBeforeTheHeading)
 
 TEST(HtmlReport, TwoGroups)
 {
-    const std::string keys[] = {"<span class=\"key group1\"></span>M", "<span class=\"key group2\"></span>é"};
+    const std::string keys[] = {"<span class=\"group\"><span class=\"key group1\"></span>M</span>",
+                                "<span class=\"group\"><span class=\"key group2\"></span>é</span>"};
     const std::string head = "<thead><tr><th colspan=\"2\"></th><th colspan=\"2\">" + keys[0]
                              + "</th><th colspan=\"2\">" + keys[1] + "</th><th></th></tr></thead>\r\n";
     EXPECT_EQ(printable(after_body_start(report<HtmlReportWriter>(*sample_state(true), part_file))),

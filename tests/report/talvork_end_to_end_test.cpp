@@ -149,7 +149,7 @@ TEST(Talvork, TwoGroupReport)
     // The switch is not made of separate arguments.
     ProgramResult apart = talvork(directory, {"/", "2"});
     EXPECT_NE(apart.output.find("   2  67%   A. Yes"), std::string::npos);
-    EXPECT_EQ(apart.errors, "TALVORK: ignoring '/ 2': the only switch is /2\n" + questionnaire_notes);
+    EXPECT_EQ(apart.errors, "TALVORK: ignoring '/ 2': its switches are /2, --json and --html\n" + questionnaire_notes);
 }
 
 // Anything on the command line but "/2" is noted once, and the one-group
@@ -160,10 +160,10 @@ TEST(Talvork, ArgumentsWithoutMeaningAreNoted)
     directory.write("MEMBERS", crlf_lines({member_record('M', 'T', {{1, "A"}})}));
     directory.write("MULTIPLE.1", crlf_lines({"1", "   A. Yes", "&X"}));
     for (const auto& [arguments, note] : {
-             std::pair{std::vector<std::string>{"-2"}, "TALVORK: ignoring '-2': the only switch is /2\n"},
-             {{"2"}, "TALVORK: ignoring '2': the only switch is /2\n"},
-             {{"report", "-two"}, "TALVORK: ignoring 'report -two': the only switch is /2\n"},
-             {{""}, "TALVORK: ignoring '': the only switch is /2\n"},
+             std::pair{std::vector<std::string>{"-2"}, "TALVORK: ignoring '-2': its switches are /2, --json and --html\n"},
+             {{"2"}, "TALVORK: ignoring '2': its switches are /2, --json and --html\n"},
+             {{"report", "-two"}, "TALVORK: ignoring 'report -two': its switches are /2, --json and --html\n"},
+             {{""}, "TALVORK: ignoring '': its switches are /2, --json and --html\n"},
              {{}, ""}}) {
         ProgramResult result = talvork(directory, arguments);
         expect_report(result.output, crlf_lines({"1 active callers", "", "", "*** MULTIPLE.1 ***", "",

@@ -107,6 +107,11 @@ const std::string log_text =
     "Weaving\r\n";
 const std::string exported = "ADA LOOM\t31\t05/06/94\tAda Loom\t3 Mill Row\t2400 baud\tWeaving\tFROM A FLYER\tNEW\r\n";
 const std::string listed = "#31 Ada Loom/3 Mill Row/2400 baud/Weaving\r\n";
+const std::string exported_csv = "name,caller,date,detail1,detail2,detail3,detail4,subject,status\r\n"
+                                 "ADA LOOM,31,05/06/94,Ada Loom,3 Mill Row,2400 baud,Weaving,FROM A FLYER,NEW\r\n";
+const std::string members_missing_json =
+    "{\"error\": {\"class\": \"File not found\", \"file\": \"MEMBERS\", \"code\": 1032, \"status\": 2, "
+    "\"reason\": \"No such file or directory\"}}\r\n";
 const std::string members_missing =
     "\r\n"
     "? Error: File not found error in file MEMBERS\r\n"
@@ -138,7 +143,10 @@ const std::string menus_missing_note = "TALVORK: MENUS: No such file or director
 std::string ignoring(const std::string& program, const std::string& arguments)
 {
     return program + ": ignoring '" + arguments + "': "
-        + (program == "TALVORK" ? "the only switch is /2" : "it takes no arguments") + "\n";
+        + (program == "TALVORK"    ? "its switches are /2, --json and --html"
+           : program == "ncexport" ? "its only options are --csv and --json"
+                                   : "it takes no arguments")
+        + "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NearMisses, testing::Values(
@@ -153,6 +161,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, NearMisses, testing::Values(
              ignoring("TALVORK", "-h") + members_missing_note, 1},
     NearMiss{"talvork_empty_then_version", TALVORK_PATH, {"", "--version"}, members_missing,
              ignoring("TALVORK", " --version") + members_missing_note, 1},
+    NearMiss{"talvork_form_is_no_ignored_argument", TALVORK_PATH, {"--json"}, members_missing_json,
+             members_missing_note, 1},
+    NearMiss{"talvork_form_and_more", TALVORK_PATH, {"-2", "--json", "x"}, members_missing_json,
+             ignoring("TALVORK", "-2 x") + members_missing_note, 1},
+    NearMiss{"talvork_form_twice", TALVORK_PATH, {"--json", "--json"}, members_missing_json, members_missing_note, 1},
+    NearMiss{"talvork_form_in_other_text", TALVORK_PATH, {"--jsonx"}, members_missing,
+             ignoring("TALVORK", "--jsonx") + members_missing_note, 1},
+    NearMiss{"talvork_two_forms", TALVORK_PATH, {"--html", "/2", "--json"}, "",
+             "TALVORK: --html and --json cannot both be given\n", 2},
+    NearMiss{"ncexport_form", NCEXPORT_PATH, {"--csv"}, exported_csv},
+    NearMiss{"ncexport_form_and_more", NCEXPORT_PATH, {"x", "--csv"}, exported_csv, ignoring("ncexport", "x")},
+    NearMiss{"ncexport_two_forms", NCEXPORT_PATH, {"--csv", "--json"}, "",
+             "ncexport: --csv and --json cannot both be given\n", 2},
+    NearMiss{"ncexport_report_form", NCEXPORT_PATH, {"--html"}, exported, ignoring("ncexport", "--html")},
+    NearMiss{"nclist_export_form", NCLIST_PATH, {"--csv"}, listed, ignoring("nclist", "--csv")},
     NearMiss{"ncexport_helpx", NCEXPORT_PATH, {"--helpx"}, exported, ignoring("ncexport", "--helpx")},
     NearMiss{"ncexport_help_and_version", NCEXPORT_PATH, {"--help", "--version"}, exported,
              ignoring("ncexport", "--help --version")},

@@ -1,0 +1,111 @@
+"""ncexport's CSV and JSON Lines forms against its tab-separated lines on
+the same logs: examples/, generated logs and a log of odd fields.  Both are
+read back with python3's csv and json modules; each new caller has nine
+fields, the same in every form.
+
+Environment: NCEXPORT, the program; GENERATE_SERVICE_FILES, the generator
+of service directories; EXAMPLES, the examples/ directory."""
+
+import csv
+import io
+import json
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from code_page_437 import decode  # noqa: E402
+
+NCEXPORT = os.environ.get("NCEXPORT", "")
+GENERATE_SERVICE_FILES = os.environ.get("GENERATE_SERVICE_FILES", "")
+EXAMPLES = os.environ.get("EXAMPLES", "")
+HEADER = ["name", "caller", "date", "detail1", "detail2", "detail3", "detail4", "subject", "status"]
+KEYS = ["name", "caller", "date", "details", "subject", "status"]
+
+
+def ncexport(directory, *arguments):
+    run = subprocess.run([NCEXPORT, *arguments], cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         timeout=120)
+    return run.stdout, run.stderr, run.returncode
+
+
+def lines_of(output):
+    """The lines of a result, each ended by CR LF."""
+    if not output:
+        return []
+    assert output.endswith(b"\r\n"), output[-80:]
+    return output[:-2].split(b"\r\n")
+
+
+class Forms(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.directory.name)
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def check_log(self, directory):
+        text, text_errors, text_status = ncexport(directory)
+        table, csv_errors, csv_status = ncexport(directory, "--csv")
+        objects, json_errors, json_status = ncexport(directory, "--json")
+        # The left-out notes and the exit status do not depend on the form.
+        self.assertEqual((csv_errors, csv_status), (text_errors, text_status))
+        self.assertEqual((json_errors, json_status), (text_errors, text_status))
+
+        rows = list(csv.reader(io.StringIO(table.decode("utf-8"), newline=""), strict=True))
+        self.assertEqual(rows[0], HEADER)
+        rows = rows[1:]
+        callers = [json.loads(line.decode("utf-8")) for line in lines_of(objects)]
+        tab_lines = [decode(line) for line in lines_of(text)]
+        self.assertEqual(len(lines_of(table)), len(rows) + 1, "a row on each CR LF line")
+        self.assertEqual(len(rows), len(tab_lines))
+        self.assertEqual(len(callers), len(tab_lines))
+        for row, caller, tab_line in zip(rows, callers, tab_lines):
+            self.assertEqual(len(row), 9)
+            self.assertEqual(list(caller), KEYS)
+            self.assertEqual(len(caller["details"]), 4)
+            self.assertEqual(row, [caller["name"], str(caller["caller"]), caller["date"], *caller["details"],
+                                   caller["subject"], caller["status"]])
+            # The designed line is the same fields between tabs.
+            self.assertEqual("\t".join(row), tab_line)
+        return rows
+
+    def test_examples(self):
+        rows = self.check_log(EXAMPLES)
+        # The detail line with a tab in it stays one field.
+        self.assertIn("Genealogy\tlocal history", [field for row in rows for field in row])
+
+    def test_generated_logs(self):
+        for seed in range(1, 6):
+            directory = self.root / ("service.%d" % seed)
+            subprocess.run([GENERATE_SERVICE_FILES, str(directory), str(seed)], check=True)
+            with self.subTest(seed=seed):
+                self.check_log(directory)
+
+    def test_odd_fields(self):
+        details = ["tab\there", "comma, here", 'say "hi"', " \x82t\x82\rCR\x01"]
+        record = ["9", "From: ANN O'HARA 77", "To: SYSOP", "Date: 01/02/93 10:00", 'Subject: New Caller/A "B", C',
+                  "-----", *details]
+        left_out = ["9", "From: BOB", "x"]
+        (self.root / "realname").write_bytes("".join(line + "\r\n" for line in record + left_out + record)
+                                             .encode("latin-1"))
+        rows = self.check_log(self.root)
+        self.assertEqual(rows, [["ANN O'HARA", "77", "01/02/93", "tab\there", "comma, here", 'say "hi"',
+                                 " \u00e9t\u00e9\u266aCR\u263a", 'A "B", C', "NEW"]] * 2)
+        self.assertEqual(ncexport(self.root, "--csv")[1],
+                         b"ncexport: realname:11: record without a caller number left out\n")
+
+    def test_empty_log(self):
+        (self.root / "realname").write_bytes(b"")
+        self.assertEqual(ncexport(self.root, "--csv"), (",".join(HEADER).encode() + b"\r\n", b"", 0))
+        self.assertEqual(ncexport(self.root, "--json"), (b"", b"", 0))
+
+
+if __name__ == "__main__":
+    if not (NCEXPORT and GENERATE_SERVICE_FILES and EXAMPLES):
+        sys.exit("ncexport_forms_test: NCEXPORT, GENERATE_SERVICE_FILES and EXAMPLES must be set")
+    unittest.main()

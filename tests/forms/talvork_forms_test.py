@@ -1,0 +1,353 @@
+"""TALVORK's JSON and HTML forms against its text report on the same files:
+examples/, generated service directories and a small one of odd cases.  The
+JSON is read with python3's json module, the HTML with its html.parser and
+in headless Chromium, and every line, count and percentage agrees with the
+text report, whose columns are put together here from the design's rules.
+
+Environment: TALVORK, the program; GENERATE_SERVICE_FILES, the generator
+of service directories; EXAMPLES, the examples/ directory."""
+
+import html.parser
+import json
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+import browser  # noqa: E402
+from code_page_437 import decode  # noqa: E402
+
+TALVORK = os.environ.get("TALVORK", "")
+GENERATE_SERVICE_FILES = os.environ.get("GENERATE_SERVICE_FILES", "")
+EXAMPLES = os.environ.get("EXAMPLES", "")
+PREPARED = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d")
+GROUP1_BAR = (0x1F, 0x3F, 0x66)
+GROUP2_BAR = (0xF3, 0xD2, 0x9A)
+
+
+def talvork(directory, *arguments):
+    run = subprocess.run([TALVORK, *arguments], cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         timeout=120)
+    return run.stdout, run.stderr, run.returncode
+
+
+def crlf(*lines):
+    return "".join(line + "\r\n" for line in lines).encode("latin-1")
+
+
+def member(group, status, answers):
+    """A member record with the answers of part 1 from slot 1 on."""
+    record = bytearray(b" " * 254)
+    record[52], record[54] = ord(group), ord(status)
+    record[104:104 + len(answers)] = answers.encode("latin-1")
+    return record.decode("latin-1")
+
+
+def write_odd_cases(directory):
+    """What the generated directories seldom hold: markup, high bytes and
+    a tab in the texts, an empty text line, group letters to convert, a
+    folded question past 100%, a question nobody answered, a block that
+    runs to the end of its file."""
+    files = {
+        "MENUS": crlf("GROUPS", "\x82<"),
+        "MEMBERS": crlf(member("\x82", "T", "AAA"), member("\x82", "T", "BAA"), member("x", "T", "AB"),
+                        member("x", "t", "AAAA")),
+        "MULTIPLE.1": crlf("1", "Tom & \"Jerry\" <b>caf\x82</b>", "", "   A. Yes \xc4\xc4 & <no>", "   B. No",
+                           "&X", "2", "Folded", "   A. Past 100", "   B. Also", "&X", "1", "Nobody", "   A. Yes",
+                           "&X"),
+        "MULTIPLE.2": crlf("1", "To the end of the file", "   A. x\ty"),
+    }
+    for name, data in files.items():
+        (pathlib.Path(directory) / name).write_bytes(data)
+
+
+def columns(numbers, groups):
+    """The statistics columns of the text report for an answer's numbers."""
+    if not groups:
+        count, percent = numbers["counts"][0], numbers["percents"][0]
+        return "%4d" % count + ("    %" if percent is None else " %3d%%" % percent)
+    text = ""
+    for count, letter, percent in zip(numbers["counts"], groups, numbers["percents"]):
+        text += "%4d%s/" % (count, letter) + ("%2d%% " % percent if percent <= 99 else "%3d%%" % percent)
+    return text
+
+
+def expected_text_lines(report):
+    """The lines of the text report after its first, put together from what
+    the JSON holds by the design's rules; and where the last question of
+    a part ends, so that the empty line of an end line may follow."""
+    lines, part_ends = [], []
+    if "active_callers" in report:
+        lines += ["%d active callers" % report["active_callers"], ""]
+        width = 59 if report["groups"] else 70
+        for part in report["parts"]:
+            lines += ["", "*** %s ***" % part["file"], ""]
+            for number, question in enumerate(part["questions"]):
+                for line in question["lines"]:
+                    if "answer" in line:
+                        answer_line = "   %s. %s" % (line["answer"], line["text"])
+                        lines.append(columns(line, report["groups"]) + answer_line[:width])
+                    else:
+                        lines.append(line["text"])
+                # Only the last question can run to the end of its file
+                # or stop at a failure.
+                if number + 1 < len(part["questions"]):
+                    lines.append("")
+                else:
+                    part_ends.append(len(lines))
+    error = report.get("error")
+    if error:
+        lines += ["", "? Error: " + error["class"] + (" error in file " + error["file"] if error["file"] else ""),
+                  "  Error Code%5d" % error["code"] + (", Status  %04X" % error["status"] if error["status"] else "")]
+    return lines, part_ends
+
+
+def text_lines(text_report):
+    """The text report's lines, the last empty after the last line end."""
+    return [decode(line) for line in text_report.split(b"\r\n")]
+
+
+def check_text_agrees(test, text_report, report):
+    """The text report holds the lines that the JSON gives, in order."""
+    lines = text_lines(text_report)
+    test.assertEqual(lines.pop(), "")
+    if "error" in report:
+        test.assertTrue(lines.pop().startswith("  TALVORK"))
+    if "active_callers" in report:
+        test.assertRegex(lines.pop(0), r"^TALVORK report prepared \d\d-\d\d-\d\d at \d\d:\d\d:\d\d$")
+    expected, part_ends = expected_text_lines(report)
+    # After the last question of a part comes the next part, the error
+    # report or the end, each but the end opening with an empty line; one
+    # more empty line before it is the question's end line.
+    inserted = 0
+    for end in part_ends:
+        at = end + inserted
+        if lines[at:at + 2] == ["", ""] or lines[at:] == [""]:
+            expected.insert(at, "")
+            inserted += 1
+    test.assertEqual(lines, expected)
+
+
+class ReportPage(html.parser.HTMLParser):
+    """What the HTML page shows, in the shape of the JSON document; each
+    answer also with its bars' widths."""
+
+    CAPTURED = ("line", "letter", "text", "count", "percent", "active-callers", "group", "error")
+
+    def __init__(self):
+        super().__init__()
+        self.report = {}
+        self.capture = None
+        self.depth = 0
+        self.text = ""
+        self.answer = None
+        self.in_thead = False
+
+    def handle_starttag(self, tag, attributes):
+        if tag in ("script", "link", "img", "iframe", "object", "embed", "base"):
+            raise AssertionError("the page has a <%s>" % tag)
+        if self.capture:
+            self.depth += 1
+            return
+        attributes = dict(attributes)
+        kind = attributes.get("class", "")
+        if tag == "header":
+            self.report.update(groups=[], parts=[])
+        elif tag == "thead":
+            self.in_thead = True
+        elif tag == "time":
+            self.report["prepared"] = attributes["datetime"]
+        elif kind == "part":
+            self.report["parts"].append({})
+        elif tag == "h2" or kind in self.CAPTURED:
+            self.capture, self.depth, self.text = ("file" if tag == "h2" else kind), 0, ""
+        elif kind == "question":
+            self.report["parts"][-1]["questions"].append(
+                {"slot": int(attributes["data-slot"]), "slots": int(attributes["data-slots"]), "lines": []})
+        elif kind == "answer":
+            self.answer = {"counts": [], "percents": [], "bars": []}
+            self.report["parts"][-1]["questions"][-1]["lines"].append(self.answer)
+        elif kind.startswith("bar "):
+            self.answer["bars"].append(int(re.fullmatch(r"width: (\d+)%", attributes["style"]).group(1)))
+
+    def handle_data(self, data):
+        if self.capture:
+            self.text += data
+
+    def handle_endtag(self, tag):
+        if tag == "thead":
+            self.in_thead = False
+        if not self.capture:
+            return
+        if self.depth > 0:
+            self.depth -= 1
+            return
+        capture, text, self.capture = self.capture, self.text, None
+        if capture == "file":
+            self.report["parts"][-1].update(file=text, questions=[])
+        elif capture == "line":
+            self.report["parts"][-1]["questions"][-1]["lines"].append({"text": text})
+        elif capture == "letter":
+            self.answer["answer"] = text.removesuffix(".")
+        elif capture == "text":
+            self.answer["text"] = text
+        elif capture == "count":
+            self.answer["counts"].append(int(text))
+        elif capture == "percent":
+            self.answer["percents"].append(int(text.removesuffix("%")) if text else None)
+        elif capture == "active-callers":
+            self.report["active_callers"] = int(text)
+        elif capture == "group" and not self.in_thead:
+            self.report["groups"].append(text)
+        elif capture == "error":
+            self.report["error"] = text
+
+
+def page_content(page):
+    parser = ReportPage()
+    parser.feed(page)
+    parser.close()
+    return parser.report
+
+
+def check_page_agrees(test, content, report, error_lines):
+    """The page shows what the JSON holds; each bar is as long as its
+    percentage, up to the whole cell."""
+    for part in content.get("parts", []):
+        for question in part["questions"]:
+            for line in question["lines"]:
+                if "bars" in line:
+                    test.assertEqual(line.pop("bars"), [min(percent or 0, 100) for percent in line["percents"]])
+    expected = dict(report)
+    if "error" in report:
+        # The page ends with the text report's error report.
+        expected["error"] = "".join(line + "\n" for line in error_lines)
+        content["error"] = content["error"].replace("\r\n", "\n").removeprefix("\n")
+    test.assertEqual(content, expected)
+
+
+class Forms(unittest.TestCase):
+    """Each service directory in the three forms, one group and two."""
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.directory.name)
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def check_directory(self, directory):
+        for mode in ([], ["/2"]):
+            with self.subTest(directory=str(directory), mode=mode):
+                self.check_forms(directory, mode)
+
+    def check_forms(self, directory, mode):
+        text_report, text_errors, text_status = talvork(directory, *mode)
+        document, json_errors, json_status = talvork(directory, "--json", *mode)
+        page, html_errors, html_status = talvork(directory, "--html", *mode)
+        # The notes on standard error and the exit status do not depend on the form.
+        self.assertEqual((json_errors, json_status), (text_errors, text_status))
+        self.assertEqual((html_errors, html_status), (text_errors, text_status))
+
+        report = json.loads(document.decode("utf-8"))
+        if "prepared" in report:
+            self.assertRegex(report["prepared"], PREPARED)
+        check_text_agrees(self, text_report, report)
+
+        content = page_content(page.decode("utf-8"))
+        content.pop("prepared", None)
+        report.pop("prepared", None)
+        error_lines = text_lines(text_report)[-4:-1]
+        check_page_agrees(self, content, report, error_lines)
+
+    def test_examples(self):
+        self.check_directory(EXAMPLES)
+
+    def test_generated_service_directories(self):
+        for seed in range(1, 6):
+            directory = self.root / ("service.%d" % seed)
+            subprocess.run([GENERATE_SERVICE_FILES, str(directory), str(seed)], check=True)
+            self.check_directory(directory)
+
+    def test_odd_cases(self):
+        write_odd_cases(self.root)
+        self.check_directory(self.root)
+
+    def test_failures(self):
+        # No MEMBERS; then MENUS of one line; then a percentage too large
+        # in a question of 29 slots, whose later slots 12 members answered
+        # and whose first slot one did.
+        self.check_directory(self.root)
+        (self.root / "MEMBERS").write_bytes(crlf(member("M", "T", " A"), *[member("M", "T", "  " + "A" * 28)] * 12))
+        (self.root / "MENUS").write_bytes(crlf("GROUPS"))
+        self.check_directory(self.root)
+        (self.root / "MENUS").write_bytes(crlf("GROUPS", "MF"))
+        (self.root / "MULTIPLE.1").write_bytes(crlf("1", "   A. Yes", "&X", "29", "Before", "   A. Too many", "After"))
+        self.check_directory(self.root)
+
+    def test_json_shape(self):
+        write_odd_cases(self.root)
+        report = json.loads(talvork(self.root, "--json", "/2")[0].decode("utf-8"))
+        self.assertEqual(report["groups"], ["\u00e9", "<"])
+        questions = report["parts"][0]["questions"]
+        self.assertEqual(questions[0], {"slot": 1, "slots": 1, "lines": [
+            {"text": "Tom & \"Jerry\" <b>caf\u00e9</b>"},
+            {"text": ""},
+            {"answer": "A", "text": "Yes \u2500\u2500 & <no>", "counts": [1, 1], "percents": [50, 100]},
+            {"answer": "B", "text": "No", "counts": [1, 0], "percents": [50, 0]}]})
+        self.assertEqual(questions[1]["lines"][1:], [
+            {"answer": "A", "text": "Past 100", "counts": [4, 0], "percents": [200, 0]},
+            {"answer": "B", "text": "Also", "counts": [0, 1], "percents": [0, 100]}])
+        self.assertEqual(report["parts"][1]["questions"][0]["lines"][1]["text"], "x\ty")
+        one_group = json.loads(talvork(self.root, "--json")[0].decode("utf-8"))
+        self.assertEqual(one_group["groups"], [])
+        self.assertEqual(one_group["parts"][0]["questions"][2]["lines"][1],
+                         {"answer": "A", "text": "Yes", "counts": [0], "percents": [None]})
+
+
+@unittest.skipIf(browser.find_browser() is None, "chromium-headless-shell is not installed")
+class InTheBrowser(unittest.TestCase):
+    """The page as a browser has it: its DOM holds every answer's text and
+    numbers, and it shows the bars of both groups."""
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.directory.name)
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def page(self, directory, *arguments):
+        path = self.root / "report.html"
+        path.write_bytes(talvork(directory, "--html", *arguments)[0])
+        return path
+
+    def test_dom_holds_what_the_json_does(self):
+        (self.root / "service").mkdir()
+        write_odd_cases(self.root / "service")
+        for directory in (EXAMPLES, self.root / "service"):
+            for mode in ([], ["/2"]):
+                with self.subTest(directory=str(directory), mode=mode):
+                    report = json.loads(talvork(directory, "--json", *mode)[0].decode("utf-8"))
+                    content = page_content(browser.dump_dom(self.page(directory, *mode)))
+                    content.pop("prepared")
+                    report.pop("prepared")
+                    check_page_agrees(self, content, report, [])
+
+    def test_screenshot_shows_both_groups(self):
+        width, height, colours = browser.png_pixels(browser.screenshot(self.page(EXAMPLES, "/2"), 1000, 1400))
+        colours = {colour[:3] for colour in colours}
+        self.assertGreater(len(colours), 2)
+        self.assertIn(GROUP1_BAR, colours)
+        self.assertIn(GROUP2_BAR, colours)
+
+
+if __name__ == "__main__":
+    if not (TALVORK and GENERATE_SERVICE_FILES and EXAMPLES):
+        sys.exit("talvork_forms_test: TALVORK, GENERATE_SERVICE_FILES and EXAMPLES must be set")
+    unittest.main()
