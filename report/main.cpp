@@ -15,7 +15,7 @@ Output out(standard_output());
 Output diagnostics(standard_error());
 
 constexpr char usage[] =
-    "Usage: TALVORK [/2]\n"
+    "Usage: TALVORK [/2] [--json | --html]\n"
     "       TALVORK --help | --version\n"
     "\n"
     "Prints the statistics report of the members' questionnaire answers to\n"
@@ -23,9 +23,16 @@ constexpr char usage[] =
     "MULTIPLE.5 from the current directory, names matched regardless of\n"
     "case; changes no file.\n"
     "\n"
-    "  /2   anywhere on the command line, even inside other text: counts the\n"
-    "       members in two groups by the letters on the second line of MENUS.\n"
-    "       Any other command line is noted as ignored.\n"
+    "  /2      anywhere on the command line, even inside other text: counts\n"
+    "          the members in two groups by the letters on the second line of\n"
+    "          MENUS.\n"
+    "  --json  the report as one JSON document, for programs.\n"
+    "  --html  the report as one HTML page with a bar for each percentage,\n"
+    "          for showing and printing.\n"
+    "\n"
+    "Both forms are UTF-8, the files' PC characters (code page 437) as\n"
+    "they showed on screen.  Anything else on the command line is noted as\n"
+    "ignored; --json and --html together are a usage error.\n"
     "\n"
     "Notes on standard error tell of a file whose lines end in LF alone, a\n"
     "part file that cannot be read, and the error report's cause when\n"
@@ -33,7 +40,8 @@ constexpr char usage[] =
     "\n"
     "Exit status: 0 after a complete report; 1 after the error report that\n"
     "ends a failed run (written to standard output), when a part file cannot\n"
-    "be read, or when standard output or a note cannot be written.\n";
+    "be read, or when standard output or a note cannot be written; 2 after a\n"
+    "usage error.\n";
 
 }
 

@@ -121,3 +121,11 @@ def png_pixels(png):
         colours.update(zip(*(line[channel::channels] for channel in range(channels))))
         above = line
     return width, height, colours
+
+
+if __name__ == "__main__":
+    # browser.py PAGE PICTURE WIDTH HEIGHT: a screenshot of PAGE into PICTURE.
+    import sys
+    if len(sys.argv) != 5:
+        sys.exit("usage: browser.py PAGE PICTURE WIDTH HEIGHT")
+    pathlib.Path(sys.argv[2]).write_bytes(screenshot(sys.argv[1], int(sys.argv[3]), int(sys.argv[4])))

@@ -17,11 +17,13 @@ struct Program {
 
 const Program programs[] = {
     {"TALVORK", TALVORK_PATH,
-     {"Usage: TALVORK [/2]\n", "--help | --version", "MEMBERS", "MULTIPLE.1 to", "MULTIPLE.5",
-      "MENUS", "  /2 ", "standard output", "Exit status: 0", "1 after the error report"}},
+     {"Usage: TALVORK [/2] [--json | --html]\n", "--help | --version", "MEMBERS", "MULTIPLE.1 to", "MULTIPLE.5",
+      "MENUS", "  /2 ", "  --json ", "  --html ", "UTF-8", "standard output", "Exit status: 0",
+      "1 after the error report", "2 after a\nusage error"}},
     {"ncexport", NCEXPORT_PATH,
-     {"Usage: ncexport\n", "--help | --version", "realname", "tab-separated", "standard output",
-      "Exit status: 0", "1 when it cannot be opened"}},
+     {"Usage: ncexport [--csv | --json]\n", "--help | --version", "realname", "tab-separated", "  --csv ",
+      "  --json ", "UTF-8", "standard output", "Exit status: 0", "1 when it cannot be opened",
+      "2 after a\nusage error"}},
     {"nclist", NCLIST_PATH,
      {"Usage: nclist\n", "--help | --version", "realname", "at most 79 characters",
       "Exit status: 0", "1 when it cannot be opened"}},
