@@ -259,6 +259,10 @@ class Forms(unittest.TestCase):
             self.assertRegex(report["prepared"], PREPARED)
         check_text_agrees(self, text_report, report)
 
+        # Nothing to load: no script, link or image (ReportPage refuses
+        # them) and nothing fetched by the style.
+        self.assertTrue(page.startswith(b"<!DOCTYPE html>\r\n"))
+        self.assertNotIn(b"url(", page[:page.index(b"</style>")])
         content = page_content(page.decode("utf-8"))
         content.pop("prepared", None)
         report.pop("prepared", None)
