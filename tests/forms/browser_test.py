@@ -3,11 +3,11 @@ screenshot come back as the page has them."""
 
 import pathlib
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
 import browser  # noqa: E402
+from program_run import InFreshDirectory  # noqa: E402
 
 WHITE = (255, 255, 255)
 DARK = (0x1F, 0x3F, 0x66)
@@ -26,19 +26,13 @@ def rgb(colours):
     return {colour[:3] for colour in colours}
 
 
-class Browser(unittest.TestCase):
-    def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-
-    def tearDown(self):
-        self.directory.cleanup()
-
+class Browser(InFreshDirectory):
     def test_dom_as_loaded(self):
-        page = page_file(self.directory.name, '<p id="x">Caf\u00e9 &amp; \u2500</p>')
+        page = page_file(self.root, '<p id="x">Caf\u00e9 &amp; \u2500</p>')
         self.assertIn('<p id="x">Caf\u00e9 &amp; \u2500</p>', browser.dump_dom(page))
 
     def test_screenshot_pixels_are_those_of_the_page(self):
-        page = page_file(self.directory.name,
+        page = page_file(self.root,
                          '<div style="width: 200px; height: 100px; background: #1f3f66"></div>'
                          '<div style="width: 100px; height: 50px; background: #e0a030"></div>')
         width, height, colours = browser.png_pixels(browser.screenshot(page, 400, 300))
@@ -46,7 +40,7 @@ class Browser(unittest.TestCase):
         self.assertEqual(rgb(colours), {WHITE, DARK, LIGHT})
 
     def test_empty_page_is_one_colour(self):
-        page = page_file(self.directory.name, "")
+        page = page_file(self.root, "")
         _, _, colours = browser.png_pixels(browser.screenshot(page, 400, 300))
         self.assertEqual(rgb(colours), {WHITE})
 

@@ -13,11 +13,11 @@ import os
 import pathlib
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
 from code_page_437 import decode  # noqa: E402
+from program_run import InFreshDirectory, run  # noqa: E402
 
 NCEXPORT = os.environ.get("NCEXPORT", "")
 GENERATE_SERVICE_FILES = os.environ.get("GENERATE_SERVICE_FILES", "")
@@ -27,9 +27,7 @@ KEYS = ["name", "caller", "date", "details", "subject", "status"]
 
 
 def ncexport(directory, *arguments):
-    run = subprocess.run([NCEXPORT, *arguments], cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                         timeout=120)
-    return run.stdout, run.stderr, run.returncode
+    return run(NCEXPORT, directory, *arguments)
 
 
 def lines_of(output):
@@ -40,14 +38,7 @@ def lines_of(output):
     return output[:-2].split(b"\r\n")
 
 
-class Forms(unittest.TestCase):
-    def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.root = pathlib.Path(self.directory.name)
-
-    def tearDown(self):
-        self.directory.cleanup()
-
+class Forms(InFreshDirectory):
     def check_log(self, directory):
         text, text_errors, text_status = ncexport(directory)
         table, csv_errors, csv_status = ncexport(directory, "--csv")

@@ -12,15 +12,14 @@ import json
 import os
 import pathlib
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
 import browser  # noqa: E402
 from code_page_437 import decode  # noqa: E402
+from program_run import InFreshDirectory, run  # noqa: E402
 
 TALVORK = os.environ.get("TALVORK", "")
 GENERATE_SERVICE_FILES = os.environ.get("GENERATE_SERVICE_FILES", "")
@@ -31,9 +30,7 @@ GROUP2_BAR = (0xF3, 0xD2, 0x9A)
 
 
 def talvork(directory, *arguments):
-    run = subprocess.run([TALVORK, *arguments], cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                         timeout=120)
-    return run.stdout, run.stderr, run.returncode
+    return run(TALVORK, directory, *arguments)
 
 
 def crlf(*lines):
@@ -231,15 +228,8 @@ def check_page_agrees(test, content, report, error_lines):
     test.assertEqual(content, expected)
 
 
-class Forms(unittest.TestCase):
+class Forms(InFreshDirectory):
     """Each service directory in the three forms, one group and two."""
-
-    def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.root = pathlib.Path(self.directory.name)
-
-    def tearDown(self):
-        self.directory.cleanup()
 
     def check_directory(self, directory):
         for mode in ([], ["/2"]):
@@ -315,16 +305,9 @@ class Forms(unittest.TestCase):
 
 
 @unittest.skipIf(browser.find_browser() is None, "chromium-headless-shell is not installed")
-class InTheBrowser(unittest.TestCase):
+class InTheBrowser(InFreshDirectory):
     """The page as a browser has it: its DOM holds every answer's text and
     numbers, and it shows the bars of both groups."""
-
-    def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.root = pathlib.Path(self.directory.name)
-
-    def tearDown(self):
-        self.directory.cleanup()
 
     def page(self, directory, *arguments):
         path = self.root / "report.html"

@@ -159,12 +159,13 @@ TEST(Talvork, ArgumentsWithoutMeaningAreNoted)
     FixtureDirectory directory;
     directory.write("MEMBERS", crlf_lines({member_record('M', 'T', {{1, "A"}})}));
     directory.write("MULTIPLE.1", crlf_lines({"1", "   A. Yes", "&X"}));
+    const std::string why = ": its switches are /2, --json and --html\n";
     for (const auto& [arguments, note] : {
-             std::pair{std::vector<std::string>{"-2"}, "TALVORK: ignoring '-2': its switches are /2, --json and --html\n"},
-             {{"2"}, "TALVORK: ignoring '2': its switches are /2, --json and --html\n"},
-             {{"report", "-two"}, "TALVORK: ignoring 'report -two': its switches are /2, --json and --html\n"},
-             {{""}, "TALVORK: ignoring '': its switches are /2, --json and --html\n"},
-             {{}, ""}}) {
+             std::pair{std::vector<std::string>{"-2"}, "TALVORK: ignoring '-2'" + why},
+             {{"2"}, "TALVORK: ignoring '2'" + why},
+             {{"report", "-two"}, "TALVORK: ignoring 'report -two'" + why},
+             {{""}, "TALVORK: ignoring ''" + why},
+             {{}, std::string()}}) {
         ProgramResult result = talvork(directory, arguments);
         expect_report(result.output, crlf_lines({"1 active callers", "", "", "*** MULTIPLE.1 ***", "",
                                                  "   1 100%   A. Yes", ""}));

@@ -1,0 +1,23 @@
+"""What the python3 tests of the programs share."""
+
+import pathlib
+import subprocess
+import tempfile
+import unittest
+
+
+def run(program, directory, *arguments):
+    """Runs program with arguments in directory; returns its standard
+    output, its standard error and its exit status."""
+    done = subprocess.run([program, *arguments], cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=120)
+    return done.stdout, done.stderr, done.returncode
+
+
+class InFreshDirectory(unittest.TestCase):
+    """A test with a directory of its own, self.root, removed after it."""
+
+    def setUp(self):
+        directory = tempfile.TemporaryDirectory()
+        self.addCleanup(directory.cleanup)
+        self.root = pathlib.Path(directory.name)
