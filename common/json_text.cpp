@@ -17,7 +17,7 @@ void write_json_string(Output& out, std::string_view text)
             out.write("\\t");
             break;
         default:
-            out.write(utf8_of(character));
+            write_utf8_of(out, character);
         }
     }
     out.put('"');

@@ -19,7 +19,7 @@ void write_html_text(Output& out, std::string_view text)
             out.write("&quot;");
             break;
         default:
-            out.write(utf8_of(character));
+            write_utf8_of(out, character);
         }
     }
 }

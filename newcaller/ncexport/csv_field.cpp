@@ -2,15 +2,17 @@
 
 #include "code_page_437.h"
 
+#include <algorithm>
+
 void write_csv_field(Output& out, std::string_view text)
 {
-    bool quoted = text.find_first_of(",\"\t") != std::string_view::npos;
+    bool quoted = std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\t'; });
     if (quoted)
         out.put('"');
     for (char character : text) {
         if (character == '"')
             out.put('"');
-        out.write(utf8_of(character));
+        write_utf8_of(out, character);
     }
     if (quoted)
         out.put('"');
