@@ -19,12 +19,10 @@ void report_log_error(Output& diagnostics, std::string_view program,
 
 void report_left_out(Output& diagnostics, std::string_view program, std::uint64_t marker_line)
 {
-    char number[decimal_room];
-    char* end = append_decimal(number, static_cast<std::int64_t>(marker_line));
     diagnostics.write(program);
     diagnostics.write(": ");
     diagnostics.write(log_name);
     diagnostics.write(":");
-    diagnostics.write(number, static_cast<std::size_t>(end - number));
+    write_number(diagnostics, static_cast<std::int64_t>(marker_line), 0);
     diagnostics.write(": record without a caller number left out\n");
 }
