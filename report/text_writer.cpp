@@ -6,12 +6,6 @@ namespace {
 constexpr std::size_t two_group_line_width = 59;
 constexpr std::size_t single_group_line_width = 70;
 
-void write_two_digits(Output& out, int value)
-{
-    out.put(static_cast<char>('0' + value / 10 % 10));
-    out.put(static_cast<char>('0' + value % 10));
-}
-
 void write_group_columns(Output& out, std::int64_t count, char group_letter, std::int64_t percent)
 {
     write_number(out, count, 4);
@@ -31,19 +25,19 @@ void write_group_columns(Output& out, std::int64_t count, char group_letter, std
 void write_heading(Output& out, const std::tm& now, std::uint64_t active_callers)
 {
     out.write("TALVORK report prepared ");
-    write_two_digits(out, now.tm_mon + 1);
+    write_number(out, now.tm_mon + 1, 2, '0');
     out.put('-');
-    write_two_digits(out, now.tm_mday);
+    write_number(out, now.tm_mday, 2, '0');
     out.put('-');
     // tm_year counts from 1900, so its last two digits are the year's; it
     // is negative before 1900, and 1899 must give 99.
-    write_two_digits(out, (now.tm_year % 100 + 100) % 100);
+    write_number(out, (now.tm_year % 100 + 100) % 100, 2, '0');
     out.write(" at ");
-    write_two_digits(out, now.tm_hour);
+    write_number(out, now.tm_hour, 2, '0');
     out.put(':');
-    write_two_digits(out, now.tm_min);
+    write_number(out, now.tm_min, 2, '0');
     out.put(':');
-    write_two_digits(out, now.tm_sec);
+    write_number(out, now.tm_sec, 2, '0');
     end_line(out);
     write_number(out, static_cast<std::int64_t>(active_callers), 0);
     out.write(" active callers");
