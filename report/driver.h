@@ -6,7 +6,6 @@
 #include "report_writer.h"
 #include "text_input.h"
 
-#include <ctime>
 #include <optional>
 #include <string_view>
 
