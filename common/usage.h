@@ -18,7 +18,7 @@ std::optional<int> answer_usage_request(int argc, const char* const argv[],
 
 // Which of the output forms named by options the command line asks for: the
 // number of the option that stands there as a whole argument, from 1, or 0
-// for the designed form.  Two forms at once are a usage error: a note on
+// for the default form.  Two forms at once are a usage error: a note on
 // diagnostics, and nullopt.
 std::optional<std::size_t> chosen_form(int argc, const char* const argv[], std::string_view program,
                                        std::span<const std::string_view> options, Output& diagnostics);

@@ -12,7 +12,7 @@ using LogScan = int (*)(int log_fd, Output& out, Output& diagnostics);
 struct LogTool {
     std::string_view program;
     std::string_view usage;
-    // The scan of each output form, the designed one first; an argument
+    // The scan of each output form, the default one first; an argument
     // that is exactly one of options asks for the form after it.
     std::span<const LogScan> scans;
     std::span<const std::string_view> options;

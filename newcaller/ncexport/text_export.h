@@ -2,7 +2,7 @@
 
 #include "export_form.h"
 
-// The designed form: tab-separated, the bytes of the log as they are.  It
+// The default form: tab-separated, the bytes of the log as they are.  It
 // is inlined into the scan; a call through a pointer for every caller took
 // 3% more instructions (callgrind).
 

@@ -61,7 +61,7 @@ class Forms(InFreshDirectory):
             self.assertEqual(len(caller["details"]), 4)
             self.assertEqual(row, [caller["name"], str(caller["caller"]), caller["date"], *caller["details"],
                                    caller["subject"], caller["status"]])
-            # The designed line is the same fields between tabs.
+            # The tab-separated line is the same fields between tabs.
             self.assertEqual("\t".join(row), tab_line)
         return rows
 

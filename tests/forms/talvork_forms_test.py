@@ -2,7 +2,8 @@
 examples/, generated service directories and a small one of odd cases.  The
 JSON is read with python3's json module, the HTML with its html.parser and
 in headless Chromium, and every line, count and percentage agrees with the
-text report, whose columns are put together here from the design's rules.
+text report, whose columns this test puts together itself from the report's
+layout.
 
 Environment: TALVORK, the program; GENERATE_SERVICE_FILES, the generator
 of service directories; EXAMPLES, the examples/ directory."""
@@ -76,7 +77,7 @@ def columns(numbers, groups):
 
 def expected_text_lines(report):
     """The lines of the text report after its first, put together from what
-    the JSON holds by the design's rules; and where the last question of
+    the JSON holds by the text report's layout; and where the last question of
     a part ends, so that the empty line of an end line may follow."""
     lines, part_ends = [], []
     if "active_callers" in report:
