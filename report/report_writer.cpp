@@ -8,9 +8,14 @@ void write_prepared_time(Output& out, const std::tm& prepared, std::string_view 
     out.put('-');
     write_number(out, prepared.tm_mday, 2, '0');
     out.write(between_date_and_time);
-    write_number(out, prepared.tm_hour, 2, '0');
+    write_time_of_day(out, prepared);
+}
+
+void write_time_of_day(Output& out, const std::tm& now)
+{
+    write_number(out, now.tm_hour, 2, '0');
     out.put(':');
-    write_number(out, prepared.tm_min, 2, '0');
+    write_number(out, now.tm_min, 2, '0');
     out.put(':');
-    write_number(out, prepared.tm_sec, 2, '0');
+    write_number(out, now.tm_sec, 2, '0');
 }

@@ -42,3 +42,6 @@ public:
 // the whole year: "YYYY-MM-DDTHH:MM:SS", the form of ISO 8601 that JSON
 // readers and HTML's <time> take, or with other text for the "T".
 void write_prepared_time(Output& out, const std::tm& prepared, std::string_view between_date_and_time = "T");
+
+// The time of day of now, "HH:MM:SS", as every form writes it.
+void write_time_of_day(Output& out, const std::tm& now);

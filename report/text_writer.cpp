@@ -33,11 +33,7 @@ void write_heading(Output& out, const std::tm& now, std::uint64_t active_callers
     // is negative before 1900, and 1899 must give 99.
     write_number(out, (now.tm_year % 100 + 100) % 100, 2, '0');
     out.write(" at ");
-    write_number(out, now.tm_hour, 2, '0');
-    out.put(':');
-    write_number(out, now.tm_min, 2, '0');
-    out.put(':');
-    write_number(out, now.tm_sec, 2, '0');
+    write_time_of_day(out, now);
     end_line(out);
     write_number(out, static_cast<std::int64_t>(active_callers), 0);
     out.write(" active callers");
