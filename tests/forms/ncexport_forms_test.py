@@ -30,6 +30,13 @@ def ncexport(directory, *arguments):
     return run(NCEXPORT, directory, *arguments)
 
 
+def spreadsheet_safe(field):
+    """A text field as the CSV form writes it: a spreadsheet would take one
+    that starts with =, +, -, @, a tab or a CR (its picture here) for a
+    formula, so it gets an apostrophe first."""
+    return "'" + field if field[:1] in ("=", "+", "-", "@", "\t", "\u266a") else field
+
+
 def lines_of(output):
     """The lines of a result, each ended by CR LF."""
     if not output:
@@ -59,10 +66,12 @@ class Forms(InFreshDirectory):
             self.assertEqual(len(row), 9)
             self.assertEqual(list(caller), KEYS)
             self.assertEqual(len(caller["details"]), 4)
-            self.assertEqual(row, [caller["name"], str(caller["caller"]), caller["date"], *caller["details"],
-                                   caller["subject"], caller["status"]])
-            # The tab-separated line is the same fields between tabs.
-            self.assertEqual("\t".join(row), tab_line)
+            texts = [caller["name"], caller["date"], *caller["details"], caller["subject"]]
+            # The JSON and the tab-separated line hold the exact text, the
+            # same fields between tabs.
+            self.assertEqual("\t".join([texts[0], str(caller["caller"]), *texts[1:], caller["status"]]), tab_line)
+            texts = [spreadsheet_safe(text) for text in texts]
+            self.assertEqual(row, [texts[0], str(caller["caller"]), *texts[1:], caller["status"]])
         return rows
 
     def test_examples(self):
@@ -89,6 +98,22 @@ class Forms(InFreshDirectory):
                                  " \u00e9t\u00e9\u266aCR\u263a", 'A "B", C', "NEW"]] * 2)
         self.assertEqual(ncexport(self.root, "--csv")[1],
                          b"ncexport: realname:11: record without a caller number left out\n")
+
+    def test_formulas_stay_text(self):
+        # What a caller could type to make a spreadsheet act: each text field
+        # starts with a formula sign; the caller number is negative.
+        record = ["9", "From: =HYPERLINK(\"http://example.org/\",\"click\") -12", "x", "Date: +01/02/93 10:00",
+                  "Subject: New Caller/@SUM(1)", "x", "=cmd|' /C calc'!A0", "-1", "\t=1+1", "\r=2"]
+        (self.root / "realname").write_bytes("".join(line + "\r\n" for line in record).encode("latin-1"))
+        rows = self.check_log(self.root)
+        self.assertEqual(rows, [["'=HYPERLINK(\"http://example.org/\",\"click\")", "-12", "'+01/02/93",
+                                 "'=cmd|' /C calc'!A0", "'-1", "'\t=1+1", "'\u266a=2", "'@SUM(1)", "NEW"]])
+        self.assertEqual(ncexport(self.root, "--csv")[0].split(b"\r\n")[1],
+                         b"\"'=HYPERLINK(\"\"http://example.org/\"\",\"\"click\"\")\",-12,'+01/02/93,"
+                         b"'=cmd|' /C calc'!A0,'-1,\"'\t=1+1\",'\xe2\x99\xaa=2,'@SUM(1),NEW")
+        self.assertEqual(ncexport(self.root)[0],
+                         b"=HYPERLINK(\"http://example.org/\",\"click\")\t-12\t+01/02/93\t=cmd|' /C calc'!A0\t-1\t"
+                         b"\t=1+1\t\r=2\t@SUM(1)\tNEW\r\n")
 
     def test_empty_log(self):
         (self.root / "realname").write_bytes(b"")
