@@ -24,10 +24,16 @@ int write_all(int fd, const char* data, std::size_t length)
 
 }
 
+void Output::send(const char* data, std::size_t length)
+{
+    if (error_ == 0)
+        error_ = terminal_.active() ? terminal_.write(fd_, data, length) : write_all(fd_, data, length);
+}
+
 void Output::drain()
 {
-    if (error_ == 0 && used_ > 0)
-        error_ = write_all(fd_, buffer_, used_);
+    if (used_ > 0)
+        send(buffer_, used_);
     used_ = 0;
 }
 
@@ -36,8 +42,7 @@ void Output::write(const char* text, std::size_t length)
     if (length > sizeof buffer_ - used_) {
         drain();
         if (length > sizeof buffer_) {
-            if (error_ == 0)
-                error_ = write_all(fd_, text, length);
+            send(text, length);
             return;
         }
     }
@@ -48,12 +53,14 @@ void Output::write(const char* text, std::size_t length)
 int Output::flush()
 {
     drain();
+    if (error_ == 0)
+        error_ = terminal_.finish(fd_);
     return error_;
 }
 
 int Output::close()
 {
-    drain();
+    flush();
     // A descriptor closed before the start is no failure if nothing was
     // written to it; anything written failed already.
     if (close_file(fd_) != 0 && error_ == 0 && errno != EBADF)

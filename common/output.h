@@ -1,5 +1,7 @@
 #pragma once
 
+#include "terminal.h"
+
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,10 @@ public:
     explicit Output(int fd) : fd_(fd) { }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
+
+    // Chosen once at the start, for the text forms: what a terminal shows
+    // of them, from the bytes of the service's files (terminal.h).
+    void show_on(Terminal terminal) { terminal_.show_as(terminal); }
 
     void write(const char* text, std::size_t length);
     void write(std::string_view text) { write(text.data(), text.size()); }
@@ -45,8 +51,10 @@ public:
 
 private:
     void drain();
+    void send(const char* data, std::size_t length);
 
     int fd_;
+    TerminalFilter terminal_;
     int error_ = 0;
     std::size_t used_ = 0;
     char buffer_[capacity];

@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <time.h>
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
 
 namespace {
 
@@ -22,6 +27,29 @@ int in_binary_mode(int fd)
 {
     _setmode(fd, _O_BINARY);
     return fd;
+}
+
+HANDLE handle_of(int fd)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+bool is_letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The C library reads TZ only in the form "CET-1CEST": three letters, an
+// offset, perhaps a summer zone.  Anything else it takes for UTC, so a zone
+// name such as Europe/Berlin, which some shells export, would put the
+// heading in UTC.
+bool library_reads(const char* zone)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!is_letter(zone[i]))
+            return false;
+    char after = zone[3];
+    return after == '\0' || after == '+' || after == '-' || (after >= '0' && after <= '9');
 }
 
 }
@@ -64,13 +92,50 @@ int standard_error()
     return in_binary_mode(2);
 }
 
+// _isatty() holds for any character device, NUL and the printers too; a
+// console is what takes a console mode.
 bool is_terminal(int fd)
 {
-    return _isatty(fd) != 0;
+    DWORD mode;
+    return GetConsoleMode(handle_of(fd), &mode) != 0;
+}
+
+Terminal terminal_of(int fd)
+{
+    return is_terminal(fd) ? Terminal::unicode : Terminal::none;
+}
+
+int write_to_terminal(int fd, const char* text, std::size_t length)
+{
+    HANDLE console = handle_of(fd);
+    // UTF-8 has at least as many bytes as UTF-16 has units.
+    constexpr std::size_t piece_limit = 4096;
+    wchar_t wide[piece_limit];
+    while (length > 0) {
+        std::size_t piece = std::min(length, piece_limit);
+        while (piece < length && (static_cast<unsigned char>(text[piece]) & 0xC0) == 0x80)
+            --piece;
+        int units = MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(piece), wide, piece_limit);
+        if (units == 0)
+            return EIO;
+        for (DWORD at = 0, written = 0; at < static_cast<DWORD>(units); at += written)
+            if (!WriteConsoleW(console, wide + at, static_cast<DWORD>(units) - at, &written, nullptr) || written == 0)
+                return EIO;
+        text += piece;
+        length -= piece;
+    }
+    return 0;
 }
 
 std::tm local_time(std::time_t seconds)
 {
+    // A TZ the library cannot read is dropped: the system's own zone is
+    // nearer the operator's than UTC.
+    const char* zone = std::getenv("TZ");
+    if (zone && *zone && !library_reads(zone)) {
+        _putenv("TZ=");
+        _tzset();
+    }
     std::tm now {};
     localtime_s(&now, &seconds);
     return now;
@@ -78,7 +143,10 @@ std::tm local_time(std::time_t seconds)
 
 #else
 
+#include <clocale>
+#include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +200,34 @@ int standard_error()
 bool is_terminal(int fd)
 {
     return isatty(fd) == 1;
+}
+
+// The locale is set only to read its character set: nothing else the
+// programs do may depend on it.
+Terminal terminal_of(int fd)
+{
+    if (!is_terminal(fd))
+        return Terminal::none;
+    bool unicode = false;
+    if (std::setlocale(LC_CTYPE, "")) {
+        unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        std::setlocale(LC_CTYPE, "C");
+    }
+    return unicode ? Terminal::unicode : Terminal::other;
+}
+
+int write_to_terminal(int fd, const char* text, std::size_t length)
+{
+    while (length > 0) {
+        std::ptrdiff_t written = write_some(fd, text, length);
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return EIO;
+        text += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return 0;
 }
 
 std::tm local_time(std::time_t seconds)

@@ -29,6 +29,19 @@ int close_file(int fd);
 int standard_output();
 int standard_error();
 
+// A terminal is what shows the output to the operator: a tty, or on
+// Windows a console, never NUL or a printer.
 bool is_terminal(int fd);
+
+// How a terminal takes text: none for what is no terminal; unicode for a
+// terminal whose locale's character set is UTF-8, and for a Windows
+// console; other for the rest, whose character set is not known.
+enum class Terminal { none, unicode, other };
+Terminal terminal_of(int fd);
+
+// Writes all of length bytes to a terminal, in UTF-8 where it is unicode;
+// a Windows console takes them through its own Unicode output.  Returns 0,
+// or the errno of the failure.
+int write_to_terminal(int fd, const char* text, std::size_t length);
 
 std::tm local_time(std::time_t seconds);

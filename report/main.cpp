@@ -59,6 +59,9 @@ int main(int argc, char* argv[])
     HtmlReportWriter html(out, state);
     ReportWriter* const writers[] = {&text, &json, &html};
     ReportWriter& writer = *writers[*form];
+    // The JSON and HTML are UTF-8 already, with no control byte in them.
+    if (&writer == &text)
+        out.show_on(terminal_of(standard_output()));
     auto failure = run_report(state, input, writer, diagnostics);
     writer.report_ends(failure);
     if (failure) {

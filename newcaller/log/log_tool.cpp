@@ -18,6 +18,10 @@ int run_log_tool(int argc, char* argv[], const LogTool& tool)
     auto form = chosen_form(argc, argv, program, tool.options, diagnostics);
     if (!form)
         return finish_output(out, diagnostics, program, 2);
+    // The default form, the log's bytes as they are, is what a terminal
+    // must be kept from obeying; the others are UTF-8 with no control byte.
+    if (*form == 0)
+        out.show_on(terminal_of(standard_output()));
     note_ignored_arguments(diagnostics, program, argc, argv, tool.options, tool.why_arguments_are_ignored);
     int status;
 
