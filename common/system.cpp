@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 #include <time.h>
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 namespace {
