@@ -1,5 +1,6 @@
 # The Windows package (cpack -G ZIP): the three programs, their manual pages
-# and the licence as plain text, side by side in one folder.  Only the
+# and the licence as plain text and the JSON Schemas, side by side in one
+# folder.  Only the
 # install component "windows" goes into it.
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x86_64)
@@ -21,3 +22,4 @@ foreach(input ${PROJECT_BINARY_DIR}/report/TALVORK.1 ${PROJECT_BINARY_DIR}/newca
 endforeach()
 add_custom_target(windows_texts ALL DEPENDS ${texts})
 install(FILES ${texts} DESTINATION . COMPONENT windows)
+install(FILES ${PROJECT_SOURCE_DIR}/newcaller/ncexport/ncexport.schema.json DESTINATION . COMPONENT windows)

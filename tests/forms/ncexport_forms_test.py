@@ -1,14 +1,14 @@
 """ncexport's CSV and JSON Lines forms against its tab-separated lines on
 the same logs: examples/, generated logs and a log of odd fields.  Both are
-read back with python3's csv and json modules; each new caller has nine
-fields, the same in every form.
+read back with python3's csv and json modules, each JSON line validated
+against ncexport.schema.json; each new caller has nine fields, the same in
+every form.
 
 Environment: NCEXPORT, the program; GENERATE_SERVICE_FILES, the generator
 of service directories; EXAMPLES, the examples/ directory."""
 
 import csv
 import io
-import json
 import os
 import pathlib
 import subprocess
@@ -16,6 +16,7 @@ import sys
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+import schemas  # noqa: E402
 from code_page_437 import decode  # noqa: E402
 from program_run import InFreshDirectory, run  # noqa: E402
 
@@ -28,6 +29,9 @@ KEYS = ["name", "caller", "date", "details", "subject", "status"]
 
 def ncexport(directory, *arguments):
     return run(NCEXPORT, directory, *arguments)
+
+
+ONE_RECORD = b"9\r\nFrom: JO E 214\r\nx\r\nDate: 04/02/94 10:00\r\nSubject: New Caller/S\r\nx\r\na\r\nb\r\nc\r\nd\r\n"
 
 
 def spreadsheet_safe(field):
@@ -57,7 +61,8 @@ class Forms(InFreshDirectory):
         rows = list(csv.reader(io.StringIO(table.decode("utf-8"), newline=""), strict=True))
         self.assertEqual(rows[0], HEADER)
         rows = rows[1:]
-        callers = [json.loads(line.decode("utf-8")) for line in lines_of(objects)]
+        # Each line is valid against the schema that ships.
+        callers = [schemas.caller(line) for line in lines_of(objects)]
         tab_lines = [decode(line) for line in lines_of(text)]
         self.assertEqual(len(lines_of(table)), len(rows) + 1, "a row on each CR LF line")
         self.assertEqual(len(rows), len(tab_lines))
@@ -114,6 +119,29 @@ class Forms(InFreshDirectory):
         self.assertEqual(ncexport(self.root)[0],
                          b"=HYPERLINK(\"http://example.org/\",\"click\")\t-12\t+01/02/93\t=cmd|' /C calc'!A0\t-1\t"
                          b"\t=1+1\t\r=2\t@SUM(1)\tNEW\r\n")
+
+    def test_schema_is_strict(self):
+        (self.root / "realname").write_bytes(ONE_RECORD)
+        line = lines_of(ncexport(self.root, "--json")[0])[0]
+        caller = schemas.caller(line)
+        changed = [
+            {**caller, "city": "x"},
+            {key: value for key, value in caller.items() if key != "subject"},
+            {**caller, "caller": "214"},
+            {**caller, "caller": 0},
+            {**caller, "caller": 40000},
+            {**caller, "details": caller["details"][:3]},
+            {**caller, "details": [*caller["details"], "x"]},
+            {**caller, "name": "JO\x1b[2J"},
+            {**caller, "date": "x" * 80},
+            {**caller, "status": "OLD"},
+            {**caller, "subject": None},
+        ]
+        for value in changed:
+            with self.subTest(value=value), self.assertRaises(schemas.jsonschema.ValidationError):
+                schemas.validate(schemas.CALLER_SCHEMA, value)
+        with self.assertRaises(ValueError):
+            schemas.caller(line.replace(b'"caller": 214', b'"caller": 214.0'))
 
     def test_empty_log(self):
         (self.root / "realname").write_bytes(b"")
