@@ -22,4 +22,5 @@ foreach(input ${PROJECT_BINARY_DIR}/report/TALVORK.1 ${PROJECT_BINARY_DIR}/newca
 endforeach()
 add_custom_target(windows_texts ALL DEPENDS ${texts})
 install(FILES ${texts} DESTINATION . COMPONENT windows)
-install(FILES ${PROJECT_SOURCE_DIR}/newcaller/ncexport/ncexport.schema.json DESTINATION . COMPONENT windows)
+install(FILES ${PROJECT_SOURCE_DIR}/report/talvork.schema.json ${PROJECT_SOURCE_DIR}/newcaller/ncexport/ncexport.schema.json
+        DESTINATION . COMPONENT windows)

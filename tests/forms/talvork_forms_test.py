@@ -1,6 +1,7 @@
 """TALVORK's JSON and HTML forms against its text report on the same files:
 examples/, generated service directories and a small one of odd cases.  The
-JSON is read with python3's json module, the HTML with its html.parser and
+JSON is read with python3's json module and validated against
+talvork.schema.json, the HTML with its html.parser and
 in headless Chromium, and every line, count and percentage agrees with the
 text report, whose columns this test puts together itself from the report's
 layout.
@@ -19,6 +20,7 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
 import browser  # noqa: E402
+import schemas  # noqa: E402
 from code_page_437 import decode  # noqa: E402
 from program_run import InFreshDirectory, run  # noqa: E402
 
@@ -245,7 +247,7 @@ class Forms(InFreshDirectory):
         self.assertEqual((json_errors, json_status), (text_errors, text_status))
         self.assertEqual((html_errors, html_status), (text_errors, text_status))
 
-        report = json.loads(document.decode("utf-8"))
+        report = schemas.report(document)
         if "prepared" in report:
             self.assertRegex(report["prepared"], PREPARED)
         check_text_agrees(self, text_report, report)
@@ -287,7 +289,7 @@ class Forms(InFreshDirectory):
 
     def test_json_shape(self):
         write_odd_cases(self.root)
-        report = json.loads(talvork(self.root, "--json", "/2")[0].decode("utf-8"))
+        report = schemas.report(talvork(self.root, "--json", "/2")[0])
         self.assertEqual(report["groups"], ["\u00e9", "<"])
         questions = report["parts"][0]["questions"]
         self.assertEqual(questions[0], {"slot": 1, "slots": 1, "lines": [
@@ -299,10 +301,48 @@ class Forms(InFreshDirectory):
             {"answer": "A", "text": "Past 100", "counts": [4, 0], "percents": [200, 0]},
             {"answer": "B", "text": "Also", "counts": [0, 1], "percents": [0, 100]}])
         self.assertEqual(report["parts"][1]["questions"][0]["lines"][1]["text"], "x\ty")
-        one_group = json.loads(talvork(self.root, "--json")[0].decode("utf-8"))
+        one_group = schemas.report(talvork(self.root, "--json")[0])
         self.assertEqual(one_group["groups"], [])
         self.assertEqual(one_group["parts"][0]["questions"][2]["lines"][1],
                          {"answer": "A", "text": "Yes", "counts": [0], "percents": [None]})
+
+
+class Schema(InFreshDirectory):
+    """The schema is strict: a document of another shape fails it."""
+
+    def test_other_shapes_fail(self):
+        report = schemas.report(talvork(EXAMPLES, "--json", "/2")[0])
+        line = report["parts"][0]["questions"][0]["lines"][1]
+        self.assertEqual(list(line), ["answer", "text", "counts", "percents"])
+
+        def changed(change):
+            document = json.loads(json.dumps(report))
+            change(document)
+            return document
+
+        def in_line(key, value):
+            return lambda document: document["parts"][0]["questions"][0]["lines"][1].__setitem__(key, value)
+
+        shapes = {
+            "a key more": lambda document: document.__setitem__("members", 1),
+            "a key less": lambda document: document.pop("active_callers"),
+            "a count as text": in_line("counts", ["3", 2]),
+            "one count for two groups": in_line("counts", [3]),
+            "a third group": in_line("percents", [1, 2, 3]),
+            "a lower-case letter": in_line("answer", "a"),
+            "a control character": in_line("text", "\x1b[2J"),
+            "a line of both kinds": in_line("extra", 1),
+            "one group letter": lambda document: document.__setitem__("groups", ["M"]),
+            "a sixth part": lambda document: document["parts"][0].__setitem__("file", "MULTIPLE.6"),
+            "a question without lines": lambda document: document["parts"][0]["questions"][0].pop("lines"),
+            "an error without its code": lambda document: document.__setitem__(
+                "error", {"class": "Operation", "file": None, "status": None, "reason": "x"}),
+        }
+        for name, change in shapes.items():
+            with self.subTest(shape=name), self.assertRaises(schemas.jsonschema.ValidationError):
+                schemas.validate(schemas.REPORT_SCHEMA, changed(change))
+        with self.assertRaises(ValueError):
+            schemas.strict_json(b'{"active_callers": 30.0}')
 
 
 @unittest.skipIf(browser.find_browser() is None, "chromium-headless-shell is not installed")
@@ -321,7 +361,7 @@ class InTheBrowser(InFreshDirectory):
         for directory in (EXAMPLES, self.root / "service"):
             for mode in ([], ["/2"]):
                 with self.subTest(directory=str(directory), mode=mode):
-                    report = json.loads(talvork(directory, "--json", *mode)[0].decode("utf-8"))
+                    report = schemas.report(talvork(directory, "--json", *mode)[0])
                     content = page_content(browser.dump_dom(self.page(directory, *mode)))
                     content.pop("prepared")
                     report.pop("prepared")
