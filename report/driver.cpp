@@ -31,11 +31,11 @@ void close_report_file(TextInput& input, const char* file, Output& diagnostics)
     input.close();
 }
 
-// Prints the section of part.  A part file that does not exist leaves no
+// Tells writer the section of part.  A part file that does not exist leaves no
 // trace, as a questionnaire may have fewer parts; one that cannot be opened
 // or read is noted and leaves the report incomplete.
-std::optional<FatalError> print_part(ReportState& state, TextInput& input, ReportWriter& writer,
-                                     Output& diagnostics, int part)
+std::optional<FatalError> report_part(ReportState& state, TextInput& input, ReportWriter& writer,
+                                      Output& diagnostics, int part)
 {
     char name[] = "MULTIPLE.0";
     name[sizeof name - 2] = static_cast<char>('0' + part);
@@ -48,7 +48,7 @@ std::optional<FatalError> print_part(ReportState& state, TextInput& input, Repor
         return std::nullopt;
     }
     input.attach(fd);
-    auto failure = print_part_file(state, input, writer, part);
+    auto failure = report_part_file(state, input, writer, part, name);
     if (input.error() != 0) {
         note(diagnostics, name, std::strerror(input.error()));
         state.incomplete = true;
@@ -89,8 +89,12 @@ std::optional<FatalError> read_group_letters(ReportState& state, TextInput& inpu
     return std::nullopt;
 }
 
-std::optional<FatalError> run_report(ReportState& state, TextInput& input, ReportWriter& writer,
-                                     Output& diagnostics)
+namespace {
+
+// Counts the members, in two-group mode by the group letters of MENUS,
+// giving beginning what it learns on the way.
+std::optional<FatalError> count_members(ReportState& state, TextInput& input, ReportBeginning& beginning,
+                                        Output& diagnostics)
 {
     state.tally.clear();
     if (state.two_groups) {
@@ -102,6 +106,9 @@ std::optional<FatalError> run_report(ReportState& state, TextInput& input, Repor
         close_report_file(input, "MENUS", diagnostics);
         if (failure)
             return failure;
+        beginning.known_letters = 2;
+        beginning.group_letters[0] = state.group_letter1;
+        beginning.group_letters[1] = state.group_letter2;
     }
 
     int fd = open_by_name("MEMBERS");
@@ -114,10 +121,21 @@ std::optional<FatalError> run_report(ReportState& state, TextInput& input, Repor
     if (read_error != 0)
         return read_failure("MEMBERS", read_error);
 
-    writer.heading(local_time(std::time(nullptr)), active_callers);
-
-    for (int part = 1; part <= part_count; ++part)
-        if (auto failure = print_part(state, input, writer, diagnostics, part))
-            return failure;
+    beginning.heading = ReportHeading{local_time(std::time(nullptr)), active_callers};
     return std::nullopt;
+}
+
+}
+
+std::optional<FatalError> run_report(ReportState& state, TextInput& input, ReportWriter& writer,
+                                     Output& diagnostics)
+{
+    ReportBeginning beginning;
+    beginning.two_groups = state.two_groups;
+    auto failure = count_members(state, input, beginning, diagnostics);
+    writer.report_begins(beginning);
+    for (int part = 1; !failure && part <= part_count; ++part)
+        failure = report_part(state, input, writer, diagnostics, part);
+    writer.report_ends(failure);
+    return failure;
 }

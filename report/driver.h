@@ -40,6 +40,7 @@ std::optional<FatalError> read_group_letters(ReportState& state, TextInput& inpu
 
 // Runs the whole report in the current directory, telling writer what it
 // reads and counts and noting on diagnostics what the operator must know.
-// The failure that stopped it, if any, is for ReportWriter::report_ends().
+// Returns the failure that stopped it, if any, which the report's end has
+// told writer too.
 std::optional<FatalError> run_report(ReportState& state, TextInput& input, ReportWriter& writer,
                                      Output& diagnostics);

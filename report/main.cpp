@@ -54,13 +54,12 @@ int main(int argc, char* argv[])
         return finish_output(out, diagnostics, "TALVORK", 2);
     read_command_line(state, argc, argv, diagnostics);
 
-    TextReportWriter text(out, state);
-    JsonReportWriter json(out, state);
-    HtmlReportWriter html(out, state);
+    TextReportWriter text(out);
+    JsonReportWriter json(out);
+    HtmlReportWriter html(out);
     ReportWriter* const writers[] = {&text, &json, &html};
     ReportWriter& writer = *writers[*form];
     auto failure = run_report(state, input, writer, diagnostics);
-    writer.report_ends(failure);
     if (failure) {
         // On a terminal the error report is in sight already.
         if (!is_terminal(standard_output()))

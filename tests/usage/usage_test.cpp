@@ -112,7 +112,8 @@ const std::string listed = "#31 Ada Loom/3 Mill Row/2400 baud/Weaving\r\n";
 const std::string exported_csv = "name,caller,date,detail1,detail2,detail3,detail4,subject,status\r\n"
                                  "ADA LOOM,31,05/06/94,Ada Loom,3 Mill Row,2400 baud,Weaving,FROM A FLYER,NEW\r\n";
 const std::string members_missing_json =
-    "{\"error\": {\"class\": \"File not found\", \"file\": \"MEMBERS\", \"code\": 1032, \"status\": 2, "
+    "{\"prepared\": null, \"active_callers\": null, \"groups\": [], \"parts\": [],\r\n"
+    " \"error\": {\"class\": \"File not found\", \"file\": \"MEMBERS\", \"code\": 1032, \"status\": 2, "
     "\"reason\": \"No such file or directory\"}}\r\n";
 const std::string members_missing =
     "\r\n"
