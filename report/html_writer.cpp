@@ -57,6 +57,14 @@ void write_group_key(Output& out, int group, char letter)
     out.write("</span>");
 }
 
+// The keys of both groups, between standing between them.
+void write_group_keys(Output& out, const char (&letters)[2], std::string_view between)
+{
+    write_group_key(out, 1, letters[0]);
+    out.write(between);
+    write_group_key(out, 2, letters[1]);
+}
+
 }
 
 void HtmlReportWriter::report_begins(const ReportBeginning& beginning)
@@ -78,9 +86,7 @@ void HtmlReportWriter::write_heading(const ReportHeading& heading)
     out_.write("</span> active callers</p>\r\n");
     if (beginning_.two_groups) {
         out_.write("<p class=\"legend\">Groups: ");
-        write_group_key(out_, 1, beginning_.group_letters[0]);
-        out_.write(" ");
-        write_group_key(out_, 2, beginning_.group_letters[1]);
+        write_group_keys(out_, beginning_.group_letters, " ");
         out_.write("</p>\r\n");
     }
     out_.write("</header>\r\n");
@@ -118,9 +124,7 @@ void HtmlReportWriter::open_answers()
     // Each group's columns under its key.
     if (beginning_.two_groups) {
         out_.write("<thead><tr><th colspan=\"2\"></th><th colspan=\"2\">");
-        write_group_key(out_, 1, beginning_.group_letters[0]);
-        out_.write("</th><th colspan=\"2\">");
-        write_group_key(out_, 2, beginning_.group_letters[1]);
+        write_group_keys(out_, beginning_.group_letters, "</th><th colspan=\"2\">");
         out_.write("</th><th></th></tr></thead>\r\n");
     }
     out_.write("<tbody>\r\n");

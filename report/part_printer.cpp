@@ -62,14 +62,13 @@ void fold_slots(AnswerTally& tally, int part, std::int64_t slot, int slots)
                 tally.add(group, part, slot, cell, tally.count(group, part, later, cell));
 }
 
-
 // Tells writer the lines of the question block in slot up to its end line,
-// setting end_line when there is one.
+// telling the caller whether there was one.
 std::optional<FatalError> report_block(ReportState& state, TextInput& input, ReportWriter& writer, int part,
-                                       std::int64_t slot, bool& end_line)
+                                       std::int64_t slot, bool& closed_by_end_line)
 {
     LineField& field = state.field;
-    end_line = false;
+    closed_by_end_line = false;
     while (!input.at_end()) {
         if (!read_into_field(input, field))
             return std::nullopt;
@@ -80,7 +79,7 @@ std::optional<FatalError> report_block(ReportState& state, TextInput& input, Rep
                 return overflow_failure();
             writer.answer_line(line, numbers);
         } else if (is_end_line(line)) {
-            end_line = true;
+            closed_by_end_line = true;
             return std::nullopt;
         } else {
             writer.text_line(line);
@@ -105,10 +104,10 @@ std::optional<FatalError> report_questions(ReportState& state, TextInput& input,
         if (*slots >= 2)
             fold_slots(state.tally, part, slot, *slots);
         writer.question_begins(slot, *slots);
-        bool end_line = false;
-        auto failure = report_block(state, input, writer, part, slot, end_line);
-        writer.question_ends(end_line);
-        if (failure || !end_line)
+        bool closed_by_end_line = false;
+        auto failure = report_block(state, input, writer, part, slot, closed_by_end_line);
+        writer.question_ends(closed_by_end_line);
+        if (failure || !closed_by_end_line)
             return failure;
         slot += *slots;
     }
