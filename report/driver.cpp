@@ -1,8 +1,8 @@
 #include "driver.h"
 
 #include "member_tally.h"
-#include "open_by_name.h"
 #include "note.h"
+#include "open_by_name.h"
 #include "part_printer.h"
 #include "system.h"
 
@@ -28,13 +28,13 @@ void note(Output& diagnostics, const char* file, std::string_view reason)
 }
 
 // Notes, from the first read of the report file just attached to input,
-// what is wrong with it before any of it is used.  A
-// file whose lines end in LF alone reads as one long line, so the report
-// looks empty.  A part file's first line is a question header, which a
-// byte-order mark before it or a CR before its line end makes no number, so
-// the section ends there.  The records of MEMBERS may hold any byte, and
-// MENUS has its group letters on its second line, so these two are not
-// looked at for either.
+// what is wrong with it, before any of it is used.  A file whose lines end
+// in LF alone reads as one long line, so the report looks empty.  A part
+// file's first line is a question header, which a byte-order mark before it
+// or a CR before its line end makes no number, so the section ends there.
+// The records of MEMBERS may begin with any byte and end with a CR, and the
+// first line of MENUS is not used, so these two are not looked at for
+// either.
 void note_file_faults(TextInput& input, const char* file, bool part_file, Output& diagnostics)
 {
     input.at_end();
