@@ -152,12 +152,23 @@ std::string ignoring(const std::string& program, const std::string& arguments)
         + "\n";
 }
 
+std::string taken_for_switch(const std::string& arguments)
+{
+    return "TALVORK: taking '" + arguments + "' for /2 alone: its switches are /2, --json and --html\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, NearMisses, testing::Values(
     NearMiss{"talvork_help_and_more", TALVORK_PATH, {"--help", "extra"}, members_missing,
              ignoring("TALVORK", "--help extra") + members_missing_note, 1},
-    NearMiss{"talvork_version_and_switch", TALVORK_PATH, {"--version", "/2"}, menus_missing, menus_missing_note, 1},
-    NearMiss{"talvork_switch_and_help", TALVORK_PATH, {"/2", "--help"}, menus_missing, menus_missing_note, 1},
-    NearMiss{"talvork_switch_inside_help", TALVORK_PATH, {"--help/2"}, menus_missing, menus_missing_note, 1},
+    NearMiss{"talvork_version_and_switch", TALVORK_PATH, {"--version", "/2"}, menus_missing,
+             ignoring("TALVORK", "--version") + menus_missing_note, 1},
+    NearMiss{"talvork_switch_and_help", TALVORK_PATH, {"/2", "--help"}, menus_missing,
+             ignoring("TALVORK", "--help") + menus_missing_note, 1},
+    NearMiss{"talvork_switch_inside_help", TALVORK_PATH, {"--help/2"}, menus_missing,
+             taken_for_switch("--help/2") + menus_missing_note, 1},
+    // Two groups, but the text report: the argument is not the --html option.
+    NearMiss{"talvork_switch_inside_form", TALVORK_PATH, {"--html/2"}, menus_missing,
+             taken_for_switch("--html/2") + menus_missing_note, 1},
     NearMiss{"talvork_upper_case_help", TALVORK_PATH, {"--HELP"}, members_missing,
              ignoring("TALVORK", "--HELP") + members_missing_note, 1},
     NearMiss{"talvork_short_help", TALVORK_PATH, {"-h"}, members_missing,
