@@ -143,10 +143,15 @@ std::tm local_time(std::time_t seconds)
     return now;
 }
 
+void list_current_directory(void (*)(const char*, void*), void*)
+{
+}
+
 #else
 
 #include <clocale>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
@@ -237,6 +242,16 @@ std::tm local_time(std::time_t seconds)
     std::tm now {};
     localtime_r(&seconds, &now);
     return now;
+}
+
+void list_current_directory(void (*each_entry)(const char* name, void* context), void* context)
+{
+    DIR* directory = opendir(".");
+    if (directory == nullptr)
+        return;
+    while (const dirent* entry = readdir(directory))
+        each_entry(entry->d_name, context);
+    closedir(directory);
 }
 
 #endif

@@ -44,4 +44,10 @@ Terminal terminal_of(int fd);
 // or the errno of the failure.
 int write_to_terminal(int fd, const char* text, std::size_t length);
 
+// Calls each_entry with context for the name of every entry of the current
+// directory, "." and ".." too, in the order the system lists them.  On
+// Windows, whose file systems match names regardless of case themselves,
+// there is nothing to look for and nothing is listed.
+void list_current_directory(void (*each_entry)(const char* name, void* context), void* context);
+
 std::tm local_time(std::time_t seconds);

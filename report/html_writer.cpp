@@ -57,53 +57,55 @@ void write_group_key(Output& out, int group, char letter)
     out.write("</span>");
 }
 
+// The keys of both groups, between standing between them.
+void write_group_keys(Output& out, const char (&letters)[2], std::string_view between)
+{
+    write_group_key(out, 1, letters[0]);
+    out.write(between);
+    write_group_key(out, 2, letters[1]);
 }
 
-void HtmlReportWriter::begin_page()
-{
-    if (!page_begun_)
-        out_.write(page_start);
-    page_begun_ = true;
 }
 
-void HtmlReportWriter::heading(const std::tm& prepared, std::uint64_t active_callers)
+void HtmlReportWriter::report_begins(const ReportBeginning& beginning)
 {
-    begin_page();
+    beginning_ = beginning;
+    out_.write(page_start);
+    if (beginning.heading)
+        write_heading(*beginning.heading);
+}
+
+void HtmlReportWriter::write_heading(const ReportHeading& heading)
+{
     out_.write("<header>\r\n<h1>TALVORK report</h1>\r\n<p>Prepared <time datetime=\"");
-    write_prepared_time(out_, prepared);
+    write_prepared_time(out_, heading.prepared);
     out_.write("\">");
-    write_prepared_time(out_, prepared, " at ");
+    write_prepared_time(out_, heading.prepared, " at ");
     out_.write("</time></p>\r\n<p><span class=\"active-callers\">");
-    write_number(out_, static_cast<std::int64_t>(active_callers), 0);
+    write_number(out_, static_cast<std::int64_t>(heading.active_callers), 0);
     out_.write("</span> active callers</p>\r\n");
-    if (state_.two_groups) {
+    if (beginning_.two_groups) {
         out_.write("<p class=\"legend\">Groups: ");
-        write_group_key(out_, 1, state_.group_letter1);
-        out_.write(" ");
-        write_group_key(out_, 2, state_.group_letter2);
+        write_group_keys(out_, beginning_.group_letters, " ");
         out_.write("</p>\r\n");
     }
     out_.write("</header>\r\n");
 }
 
-void HtmlReportWriter::part_begins(int part)
+void HtmlReportWriter::part_begins(std::string_view file)
 {
-    close_part();
-    out_.write("<section class=\"part\">\r\n<h2>MULTIPLE.");
-    out_.put(static_cast<char>('0' + part));
+    out_.write("<section class=\"part\">\r\n<h2>");
+    write_html_text(out_, file);
     out_.write("</h2>\r\n");
-    part_open_ = true;
 }
 
 void HtmlReportWriter::question_begins(std::int64_t slot, int slots)
 {
-    close_question();
     out_.write("<div class=\"question\" data-slot=\"");
     write_number(out_, slot, 0);
     out_.write("\" data-slots=\"");
     write_number(out_, slots, 0);
     out_.write("\">\r\n");
-    question_open_ = true;
 }
 
 void HtmlReportWriter::text_line(std::string_view line)
@@ -120,11 +122,9 @@ void HtmlReportWriter::open_answers()
         return;
     out_.write("<table class=\"answers\">\r\n");
     // Each group's columns under its key.
-    if (state_.two_groups) {
+    if (beginning_.two_groups) {
         out_.write("<thead><tr><th colspan=\"2\"></th><th colspan=\"2\">");
-        write_group_key(out_, 1, state_.group_letter1);
-        out_.write("</th><th colspan=\"2\">");
-        write_group_key(out_, 2, state_.group_letter2);
+        write_group_keys(out_, beginning_.group_letters, "</th><th colspan=\"2\">");
         out_.write("</th><th></th></tr></thead>\r\n");
     }
     out_.write("<tbody>\r\n");
@@ -133,7 +133,7 @@ void HtmlReportWriter::open_answers()
 
 void HtmlReportWriter::answer_line(std::string_view line, const AnswerNumbers& numbers)
 {
-    int groups = state_.two_groups ? 2 : 1;
+    int groups = beginning_.two_groups ? 2 : 1;
     open_answers();
     out_.write("<tr class=\"answer\"><td class=\"letter\">");
     write_html_text(out_, line.substr(3, 2));
@@ -145,8 +145,9 @@ void HtmlReportWriter::answer_line(std::string_view line, const AnswerNumbers& n
         out_.write("<td class=\"count\">");
         write_number(out_, numbers.counts[group], 0);
         out_.write("</td><td class=\"percent\">");
-        if (numbers.percents[group]) {
-            write_number(out_, *numbers.percents[group], 0);
+        // Blank where the text report leaves it blank.
+        if (beginning_.two_groups || numbers.respondents[group] > 0) {
+            write_number(out_, numbers.percents[group], 0);
             out_.put('%');
         }
         out_.write("</td>");
@@ -158,7 +159,7 @@ void HtmlReportWriter::answer_line(std::string_view line, const AnswerNumbers& n
         out_.write("<div class=\"bar group");
         out_.put(static_cast<char>('1' + group));
         out_.write("\" style=\"width: ");
-        write_number(out_, std::min(numbers.percents[group].value_or(0), full_bar), 0);
+        write_number(out_, std::min(numbers.percents[group], full_bar), 0);
         out_.write("%\"></div>");
     }
     out_.write("</td></tr>\r\n");
@@ -171,26 +172,19 @@ void HtmlReportWriter::close_answers()
     answers_open_ = false;
 }
 
-void HtmlReportWriter::close_question()
+void HtmlReportWriter::question_ends(bool)
 {
     close_answers();
-    if (question_open_)
-        out_.write("</div>\r\n");
-    question_open_ = false;
+    out_.write("</div>\r\n");
 }
 
-void HtmlReportWriter::close_part()
+void HtmlReportWriter::part_ends()
 {
-    close_question();
-    if (part_open_)
-        out_.write("</section>\r\n");
-    part_open_ = false;
+    out_.write("</section>\r\n");
 }
 
 void HtmlReportWriter::report_ends(const std::optional<FatalError>& failure)
 {
-    begin_page();
-    close_part();
     // The error report opens with an empty line, which the line end after
     // <pre> stands for.
     if (failure) {
