@@ -26,6 +26,15 @@ std::string left_out(int line)
     return "ncexport: realname:" + std::to_string(line) + ": record without a caller number left out\n";
 }
 
+// Lines of 80 bytes with their CR LF, and one shorter, count bytes in all.
+std::string filler_lines(std::size_t count)
+{
+    std::string lines;
+    for (; count > 80; count -= 80)
+        lines += repeated(78, 'x') + "\r\n";
+    return lines + repeated(count - 2, 'x') + "\r\n";
+}
+
 class NcexportRun : public testing::TestWithParam<ProgramCase> { };
 
 TEST_P(NcexportRun, WritesOneLinePerNewCaller)
@@ -71,6 +80,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, NcexportRun, testing::Values(
     ProgramCase{"LinesCountedAfterLongLine",
                 repeated(300000, 'x') + "\r\n" + jane + record_from("From: BOB") + jane,
                 jane_export + jane_export, left_out(12)},
+    // Its first detail line's 79 kept characters and CR end the log's first
+    // read of 262,144 bytes, 96 bytes into Jane Doe's record; the LF comes
+    // with the next read.
+    ProgramCase{"CarriageReturnEndsARead",
+                filler_lines(261968)
+                    + crlf_lines(jane_lines("From: JANE DOE 1234", "Subject: New Caller/FIRST CALL",
+                                            {repeated(79, 'a'), "b", "c", "d"})),
+                "JANE DOE\t1234\t03/15/93\t" + repeated(79, 'a') + "\tb\tc\td\tFIRST CALL\tNEW\r\n"},
     ProgramCase{"FromWithTwoBlanks", record_from("From:  JANE ROE 5"),
                 "JANE ROE\t5\t01/02/93\td1\td2\td3\td4\tHELLO\tNEW\r\n"},
     ProgramCase{"ReturningCallerAndDateWithoutBlank",
