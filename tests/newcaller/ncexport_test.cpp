@@ -80,14 +80,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, NcexportRun, testing::Values(
     ProgramCase{"LinesCountedAfterLongLine",
                 repeated(300000, 'x') + "\r\n" + jane + record_from("From: BOB") + jane,
                 jane_export + jane_export, left_out(12)},
-    // Its first detail line's 79 kept characters and CR end the log's first
-    // read of 262,144 bytes, 96 bytes into Jane Doe's record; the LF comes
-    // with the next read.
+    // The last detail line's 78 characters and CR end the log's first read
+    // of 262,144 bytes, its LF comes with the next; the long To line puts
+    // the line end there, and the record's start in the read's first half
+    // lets it be read without moving.
     ProgramCase{"CarriageReturnEndsARead",
-                filler_lines(261968)
-                    + crlf_lines(jane_lines("From: JANE DOE 1234", "Subject: New Caller/FIRST CALL",
-                                            {repeated(79, 'a'), "b", "c", "d"})),
-                "JANE DOE\t1234\t03/15/93\t" + repeated(79, 'a') + "\tb\tc\td\tFIRST CALL\tNEW\r\n"},
+                filler_lines(131'069)
+                    + crlf_lines({"9", "From: JANE DOE 1234", "To: " + repeated(130'896, 'x'), "Date: 03/15/93 14:05",
+                                  "Subject: New Caller/FIRST CALL", "-----", "b", "c", "d", repeated(78, 'a')}),
+                "JANE DOE\t1234\t03/15/93\tb\tc\td\t" + repeated(78, 'a') + "\tFIRST CALL\tNEW\r\n"},
     ProgramCase{"FromWithTwoBlanks", record_from("From:  JANE ROE 5"),
                 "JANE ROE\t5\t01/02/93\td1\td2\td3\td4\tHELLO\tNEW\r\n"},
     ProgramCase{"ReturningCallerAndDateWithoutBlank",
