@@ -78,6 +78,10 @@ std::tm local_time(std::time_t seconds)
 
 #else
 
+// Or the clock stops in January 2038: 32-bit systems build with
+// _TIME_BITS=64.
+static_assert(sizeof(std::time_t) >= 8, "time_t holds no date past 2038");
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

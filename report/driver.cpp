@@ -114,7 +114,13 @@ std::optional<FatalError> run_report(ReportState& state, TextInput& input, Repor
     if (read_error != 0)
         return read_failure("MEMBERS", read_error);
 
-    writer.heading(local_time(std::time(nullptr)), active_callers);
+    // A heading of 1969 would look like a report; where time_t is too short
+    // for the date, time() fails with EOVERFLOW instead.
+    errno = 0;
+    std::time_t now = std::time(nullptr);
+    if (now == static_cast<std::time_t>(-1))
+        return clock_failure(errno != 0 ? errno : EOVERFLOW);
+    writer.heading(local_time(now), active_callers);
 
     for (int part = 1; part <= part_count; ++part)
         if (auto failure = print_part(state, input, writer, diagnostics, part))

@@ -293,4 +293,18 @@ TEST_P(CloseOfStandardOutput, AfterAFullDiskReportsTheFullDisk)
     EXPECT_EQ(result.status, 1);
 }
 
+// Where time_t cannot hold the date, the report says so rather than print
+// a heading of 1969.
+TEST_F(FailingSystem, ClockThatCannotBeReadStopsTheReport)
+{
+    FixtureDirectory directory;
+    directory.write("MEMBERS", two_members);
+    directory.write("MULTIPLE.1", questionnaire);
+    ProgramResult result = run_failing(talvork_program, {}, directory, {{"FAILING_CLOCK", "1"}});
+    EXPECT_EQ(result.output, crlf_lines({"", "? Error: System clock error", "  Error Code 1131, Status  001F",
+                                         "  TALVORK: Value too large for defined data type"}));
+    EXPECT_EQ(result.errors, "TALVORK: Value too large for defined data type\n");
+    EXPECT_EQ(result.status, 1);
+}
+
 }
