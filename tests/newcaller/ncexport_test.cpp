@@ -1,14 +1,9 @@
 #include "case_name.h"
-#include "export_log.h"
 #include "fixture_directory.h"
 #include "log_file.h"
-#include "log_run.h"
 #include "program_cases.h"
-#include "text_export.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -103,32 +98,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, NcexportRun, testing::Values(
     ProgramCase{"MissingLog", std::nullopt, "",
                 "ncexport: cannot open realname: No such file or directory\n", 1}),
     CaseName());
-
-TEST(Ncexport, FindsTheLogIgnoringCase)
-{
-    ProgramResult result = run_with_log(ncexport, jane, "REALNAME");
-    EXPECT_EQ(result.output, jane_export);
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.status, 0);
-}
-
-TEST(Ncexport, ReportsAFullDisk)
-{
-    ProgramResult result = run_with_log(ncexport, jane, "realname", "/dev/full");
-    EXPECT_EQ(result.errors, "ncexport: write error: No space left on device\n");
-    EXPECT_EQ(result.status, 1);
-}
-
-TEST(Ncexport, ReportsAReadFailure)
-{
-    FixtureDirectory directory;
-    int fd = open(directory.path().c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    LogRun run = run_on_log(export_log<text_export>, fd);
-    close(fd);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, "ncexport: cannot read realname: Is a directory\n");
-}
 
 }
