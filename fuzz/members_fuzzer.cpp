@@ -92,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    static const std::string questionnaire = every_slot_questionnaire();
+    static const int questionnaire_fd = memory_file(every_slot_questionnaire());
+    static const int menus_fd = memory_file();
+    static const int members_fd = memory_file();
     std::size_t menus_length = std::min<std::size_t>(data[1], size - 2);
     static std::string menus_file, members_file;
     std::string_view menus = expand_input(data + 2, menus_length, menus_file);
@@ -102,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.two_groups = (data[0] & 1) != 0;
     int part = data[0] / 2 % part_count + 1;
     if (state.two_groups) {
-        input.attach(memory_file(menus));
+        input.attach(refilled_memory_file(menus_fd, menus));
         auto failure = read_group_letters(state, input);
         input.close();
         PlainMenus plain = plain_group_letters(menus);
@@ -116,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     state.tally.clear();
-    input.attach(memory_file(members));
+    input.attach(refilled_memory_file(members_fd, members));
     std::uint64_t active = tally_members(input, state.two_groups, state.group_letter1, state.tally);
     require(input.error() == 0);
     input.close();
@@ -128,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     now.tm_mday = 15;
     TextReportWriter writer(*out, state);
     writer.heading(now, active);
-    input.attach(memory_file(questionnaire));
+    input.attach(rewound_memory_file(questionnaire_fd));
     auto failure = print_part_file(state, input, writer, part);
     input.close();
     writer.report_ends(failure);

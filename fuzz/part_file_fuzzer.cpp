@@ -71,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::string file;
     std::string_view part_file = expand_input(data + 2, size - 2, file);
     bool has_lines = !part_file.empty() && part_file[0] != '\x1a';
+    static const int part_file_fd = memory_file();
+    close(refilled_memory_file(part_file_fd, part_file));
     std::string title = std::string("\r\n*** MULTIPLE.") + static_cast<char>('0' + part) + " ***\r\n\r\n";
 
     for (bool two_groups : {false, true}) {
@@ -82,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         std::string report = written([&](Output& out) {
             TextReportWriter writer(out, state);
-            input.attach(memory_file(part_file));
+            input.attach(rewound_memory_file(part_file_fd));
             auto failure = print_part_file(state, input, writer, part);
             require(input.error() == 0);
             input.close();
