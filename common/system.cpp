@@ -149,6 +149,10 @@ void list_current_directory(void (*)(const char*, void*), void*)
 
 #else
 
+// Or the clock stops in January 2038: 32-bit systems build with
+// _TIME_BITS=64.
+static_assert(sizeof(std::time_t) >= 8, "time_t holds no date past 2038");
+
 #include <clocale>
 #include <cstring>
 #include <dirent.h>

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "fuzz_input.h"
-
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,159 +9,18 @@
 // the LF belongs to the line end, 1Ah ends the log, a read keeps the first
 // 79 characters of the rest of its line up to any NUL, and a blank in a
 // prefix skips blanks, tabs, VT, FF and CR but never the LF.  The fuzz
-// targets hold the tools' buffered reading against it.
-class PlainLog {
-public:
-    explicit PlainLog(std::string_view log) : log_(log.substr(0, log.find('\x1a'))) { }
-
-    bool exhausted() const { return at_ == log_.size(); }
-    std::uint64_t line_number() const { return lines_ended_ + 1; }
-
-    NOT_FUZZED std::string read()
-    {
-        std::size_t end = std::min(log_.find('\n', at_), log_.size());
-        std::string_view line = log_.substr(at_, end - at_);
-        if (end < log_.size() && line.ends_with('\r'))
-            line.remove_suffix(1);
-        line = line.substr(0, line.find('\0'));
-        at_ = end;
-        skip_line_end();
-        return std::string(line.substr(0, 79));
-    }
-
-    NOT_FUZZED void skip_line()
-    {
-        at_ = std::min(log_.find('\n', at_), log_.size());
-        skip_line_end();
-    }
-
-    NOT_FUZZED void skip_prefix(std::string_view prefix)
-    {
-        for (char expected : prefix) {
-            if (expected == ' ') {
-                at_ = std::min(log_.find_first_not_of(" \t\v\f\r", at_), log_.size());
-            } else if (at_ < log_.size() && log_[at_] == expected) {
-                ++at_;
-            } else {
-                return;
-            }
-        }
-    }
-
-private:
-    void skip_line_end()
-    {
-        if (at_ < log_.size()) {
-            ++at_;
-            ++lines_ended_;
-        }
-    }
-
-    std::string_view log_;
-    std::size_t at_ = 0;
-    std::uint64_t lines_ended_ = 0;
-};
-
-// Blanks and tabs, one sign, digits summed in 32 bits, the low 16 bits as a
-// signed number.
-inline std::int16_t plain_leading_number(std::string_view text)
-{
-    std::size_t at = text.find_first_not_of(" \t");
-    if (at == std::string_view::npos)
-        return 0;
-    bool negative = text[at] == '-';
-    if (text[at] == '+' || text[at] == '-')
-        ++at;
-    std::uint32_t sum = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-        sum = sum * 10 + static_cast<std::uint32_t>(text[at] - '0');
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(negative ? 0 - sum : sum));
-}
-
-inline std::int16_t plain_caller_number(std::string_view text)
-{
-    std::size_t blank = text.rfind(' ');
-    return blank == std::string_view::npos ? 0 : plain_leading_number(text.substr(blank + 1));
-}
-
-inline std::string before_last_blank(const std::string& text)
-{
-    return text.substr(0, text.rfind(' '));
-}
-
-inline std::string left_out_message(std::string_view program, std::uint64_t line)
-{
-    return std::string(program) + ": realname:" + std::to_string(line) + ": record without a caller number left out\n";
-}
+// targets hold the tools' buffered reading against it.  It is built into
+// fuzz_support, without the coverage hooks: it is no part of what is
+// fuzzed, and with them it took two thirds of each run.
 
 // Cuts every detail line longer than width, for width = 79, 78 and on,
 // until the whole line fits in 79 characters.
-NOT_FUZZED inline std::string list_line_cut_step_by_step(std::int16_t caller, std::string (&details)[4])
-{
-    for (std::size_t width = 79;; --width) {
-        std::string line = "#" + std::to_string(caller) + " " + details[0] + "/" + details[1] + "/"
-            + details[2] + "/" + details[3];
-        if (line.size() < 80)
-            return line + "\r\n";
-        for (std::string& detail : details)
-            if (detail.size() > width)
-                detail.resize(width);
-    }
-}
+std::string list_line_cut_step_by_step(std::int16_t caller, std::string (&details)[4]);
 
 struct PlainRun {
     std::string output;
     std::string errors;
 };
 
-NOT_FUZZED inline PlainRun plain_export(std::string_view log_text)
-{
-    PlainLog log(log_text);
-    PlainRun run;
-    while (!log.exhausted()) {
-        std::uint64_t marker_line = log.line_number();
-        if (plain_leading_number(log.read()) != 9)
-            continue;
-        log.skip_prefix("From: ");
-        std::string from = log.read();
-        std::int16_t caller = plain_caller_number(from);
-        if (caller == 0) {
-            run.errors += left_out_message("ncexport", marker_line);
-            continue;
-        }
-        log.skip_line();
-        log.skip_prefix("Date: ");
-        std::string date = log.read();
-        log.skip_prefix("Subject: New Caller/");
-        std::string subject = log.read();
-        log.skip_line();
-        run.output += before_last_blank(from) + "\t" + std::to_string(caller) + "\t" + before_last_blank(date);
-        for (int detail = 0; detail < 4; ++detail)
-            run.output += "\t" + log.read();
-        run.output += "\t" + subject + "\tNEW\r\n";
-    }
-    return run;
-}
-
-NOT_FUZZED inline PlainRun plain_list(std::string_view log_text)
-{
-    PlainLog log(log_text);
-    PlainRun run;
-    while (!log.exhausted()) {
-        std::uint64_t marker_line = log.line_number();
-        if (plain_leading_number(log.read()) != 9)
-            continue;
-        std::string from = log.read();
-        for (int skipped = 2; skipped <= 5; ++skipped)
-            log.skip_line();
-        std::string details[4];
-        for (std::string& detail : details)
-            detail = log.read();
-        std::int16_t caller = plain_caller_number(from);
-        if (caller == 0)
-            run.errors += left_out_message("nclist", marker_line);
-        else
-            run.output += list_line_cut_step_by_step(caller, details);
-    }
-    return run;
-}
+PlainRun plain_export(std::string_view log_text);
+PlainRun plain_list(std::string_view log_text);

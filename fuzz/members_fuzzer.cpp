@@ -93,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    static const std::string questionnaire = every_slot_questionnaire();
+    static const int questionnaire_fd = memory_file(every_slot_questionnaire());
+    static const int menus_fd = memory_file();
+    static const int members_fd = memory_file();
     std::size_t menus_length = std::min<std::size_t>(data[1], size - 2);
     static std::string menus_file, members_file;
     std::string_view menus = expand_input(data + 2, menus_length, menus_file);
@@ -103,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.two_groups = (data[0] & 1) != 0;
     int part = data[0] / 2 % part_count + 1;
     if (state.two_groups) {
-        input.attach(memory_file(menus));
+        input.attach(refilled_memory_file(menus_fd, menus));
         auto failure = read_group_letters(state, input);
         input.close();
         PlainMenus plain = plain_group_letters(menus);
@@ -117,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     state.tally.clear();
-    input.attach(memory_file(members));
+    input.attach(refilled_memory_file(members_fd, members));
     std::uint64_t active = tally_members(input, state.two_groups, state.group_letter1, state.tally);
     require(input.error() == 0);
     input.close();
@@ -131,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writer.report_begins(report_beginning(state, ReportHeading{now, active}));
     char name[] = "MULTIPLE.0";
     name[sizeof name - 2] = static_cast<char>('0' + part);
-    input.attach(memory_file(questionnaire));
+    input.attach(rewound_memory_file(questionnaire_fd));
     auto failure = report_part_file(state, input, writer, part, name);
     input.close();
     writer.report_ends(failure);

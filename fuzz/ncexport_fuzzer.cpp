@@ -2,6 +2,7 @@
 // the log.  What the routine writes, lines and messages, must be what the
 // plain reading of the log gives.
 
+#include "fuzz_input.h"
 #include "log_model.h"
 #include "log_run.h"
 

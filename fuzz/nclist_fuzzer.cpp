@@ -4,6 +4,7 @@
 // with the log's first four lines as detail lines, whatever bytes they
 // hold, and the first two bytes as the caller number.
 
+#include "fuzz_input.h"
 #include "log_model.h"
 #include "log_run.h"
 

@@ -72,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::string file;
     std::string_view part_file = expand_input(data + 2, size - 2, file);
     bool has_lines = !part_file.empty() && part_file[0] != '\x1a';
+    static const int part_file_fd = memory_file();
+    close(refilled_memory_file(part_file_fd, part_file));
     std::string name = std::string("MULTIPLE.") + static_cast<char>('0' + part);
     std::string title = "\r\n*** " + name + " ***\r\n\r\n";
 
@@ -85,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string report = written([&](Output& out) {
             TextReportWriter writer(out);
             writer.report_begins(report_beginning(state, std::nullopt));
-            input.attach(memory_file(part_file));
+            input.attach(rewound_memory_file(part_file_fd));
             auto failure = report_part_file(state, input, writer, part, name);
             require(input.error() == 0);
             input.close();

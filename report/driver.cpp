@@ -139,7 +139,13 @@ std::optional<FatalError> count_members(ReportState& state, TextInput& input, Re
     if (read_error != 0)
         return read_failure("MEMBERS", read_error);
 
-    beginning.heading = ReportHeading{local_time(std::time(nullptr)), active_callers};
+    // A heading of 1969 would look like a report; where time_t is too short
+    // for the date, time() fails with EOVERFLOW instead.
+    errno = 0;
+    std::time_t now = std::time(nullptr);
+    if (now == static_cast<std::time_t>(-1))
+        return clock_failure(errno != 0 ? errno : EOVERFLOW);
+    beginning.heading = ReportHeading{local_time(now), active_callers};
     return std::nullopt;
 }
 

@@ -73,6 +73,13 @@ FatalError overflow_failure()
     return {"REAL math overflow ", nullptr, 2101, 0, 0, "percentage above 32767"};
 }
 
+// The clock is read as a file would be, and fails as a read does.
+FatalError clock_failure(int host_error)
+{
+    int number = service_error_number(host_error);
+    return {"System clock error", nullptr, 1100 + number, number, host_error, nullptr};
+}
+
 namespace {
 
 // "TALVORK", the file where there is one and the host's error text where

@@ -25,6 +25,7 @@ FatalError open_failure(const char* file, int host_error);
 FatalError read_failure(const char* file, int host_error);
 FatalError end_of_file_failure(const char* file, const char* reason);
 FatalError overflow_failure();
+FatalError clock_failure(int host_error);
 
 inline void write_as_is(Output& out, std::string_view text)
 {

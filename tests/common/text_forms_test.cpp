@@ -17,13 +17,18 @@ std::string utf8_of_bytes(int first, int last)
     return text;
 }
 
-TEST(CodePage437, UpperHalfAsTheScreenShowedIt)
+// Spot values of each length in UTF-8; forms.code_page holds the whole
+// upper half against python3's cp437 codec.
+TEST(CodePage437, UpperHalfInOneToThreeBytes)
 {
-    EXPECT_EQ(utf8_of_bytes(0x80, 0xBF),
-              "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐");
-    // FFh is the no-break space.
-    EXPECT_EQ(utf8_of_bytes(0xC0, 0xFF),
-              "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0");
+    EXPECT_EQ(utf8_of('A'), "A");
+    EXPECT_EQ(utf8_of('\x80'), "\u00C7");  // Ç, the half's first
+    EXPECT_EQ(utf8_of('\x9E'), "\u20A7");  // ₧
+    EXPECT_EQ(utf8_of('\xB0'), "\u2591");  // ░
+    EXPECT_EQ(utf8_of('\xE1'), "\u00DF");  // ß, not a beta
+    EXPECT_EQ(utf8_of('\xE6'), "\u00B5");  // µ
+    EXPECT_EQ(utf8_of('\xFE'), "\u25A0");  // ■
+    EXPECT_EQ(utf8_of('\xFF'), "\u00A0");  // the no-break space, the last
 }
 
 TEST(CodePage437, ControlBytesAsTheirPicturesTheTabAsItIs)

@@ -1,5 +1,6 @@
 #include "fault_support.h"
 
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -169,33 +170,31 @@ struct LogCase {
     int left_out_line;  // the marker line of a record left out, or 0
 };
 
-class BadLog : public testing::TestWithParam<LogCase> { };
+// A log tool, and which of a case's outputs is its.
+struct LogTool {
+    const char* name;
+    std::string program;
+    std::string LogCase::*output;
+};
+
+const LogTool log_tools[] = {{"ncexport", ncexport_program, &LogCase::export_output},
+                             {"nclist", nclist_program, &LogCase::list_output}};
+
+class BadLog : public testing::TestWithParam<std::tuple<LogTool, LogCase>> { };
 
 std::string left_out(const std::string& program, int line)
 {
     return line == 0 ? "" : program + ": realname:" + std::to_string(line) + ": record without a caller number left out\n";
 }
 
-TEST_P(BadLog, NcexportExportsEveryRecordWithACallerNumber)
+TEST_P(BadLog, EveryRecordWithACallerNumberIsWritten)
 {
-    const LogCase& c = GetParam();
+    const auto& [tool, c] = GetParam();
     FixtureDirectory directory;
     directory.write("realname", c.log);
-    TimedRun run = run_keeping_inputs(ncexport_program, {}, directory);
-    EXPECT_EQ(run.result.output, c.export_output);
-    EXPECT_EQ(run.result.errors, left_out("ncexport", c.left_out_line));
-    EXPECT_EQ(run.result.status, 0);
-    EXPECT_LT(run.seconds, 20.0);
-}
-
-TEST_P(BadLog, NclistListsEveryRecordWithACallerNumber)
-{
-    const LogCase& c = GetParam();
-    FixtureDirectory directory;
-    directory.write("realname", c.log);
-    TimedRun run = run_keeping_inputs(nclist_program, {}, directory);
-    EXPECT_EQ(run.result.output, c.list_output);
-    EXPECT_EQ(run.result.errors, left_out("nclist", c.left_out_line));
+    TimedRun run = run_keeping_inputs(tool.program, {}, directory);
+    EXPECT_EQ(run.result.output, c.*tool.output);
+    EXPECT_EQ(run.result.errors, left_out(tool.name, c.left_out_line));
     EXPECT_EQ(run.result.status, 0);
     EXPECT_LT(run.seconds, 20.0);
 }
@@ -208,7 +207,7 @@ std::string line_feed_lines(const std::vector<std::string>& lines)
     return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadLog, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, BadLog, testing::Combine(testing::ValuesIn(log_tools), testing::Values(
     // A NUL ends the text of its line: the first From line has no caller
     // number left, the second detail line is cut.
     LogCase{"NulBytes",
@@ -243,7 +242,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadLog, testing::Values(
                                         {"first detail", "second detail", std::string(100000, 'd'), "fourth detail"})),
             "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond detail\t" + std::string(79, 'd')
                 + "\tfourth detail\tFIRST CALL\tNEW\r\n",
-            "#1234 first detail/second detail/" + std::string(32, 'd') + "/fourth detail\r\n", 0}),
-    CaseName());
+            "#1234 first detail/second detail/" + std::string(32, 'd') + "/fourth detail\r\n", 0})),
+    [](const testing::TestParamInfo<BadLog::ParamType>& test) {
+        return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
+    });
 
 }

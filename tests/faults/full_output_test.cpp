@@ -86,4 +86,33 @@ INSTANTIATE_TEST_SUITE_P(Programs, FullStandardError, testing::Values(
     FullErrorCase{"ListWithoutNotes", nclist_program, {}, {{"realname", jane}}, 0}),
     CaseName());
 
+
+struct ClosedOutputCase {
+    const char* name;
+    std::string program;
+    std::string log;
+    std::string errors;
+    int status;
+};
+
+class ClosedStandardOutput : public testing::TestWithParam<ClosedOutputCase> { };
+
+// Started with standard output closed (prog >&-), a run with nothing to
+// write has not failed; one with something to write has.
+TEST_P(ClosedStandardOutput, FailsOnlyWhatHadToBeWritten)
+{
+    const ClosedOutputCase& c = GetParam();
+    FixtureDirectory directory;
+    directory.write("realname", c.log);
+    ProgramResult result = run_program(c.program, {}, directory.path(), closed_stream);
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_EQ(result.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ClosedStandardOutput, testing::Values(
+    ClosedOutputCase{"EmptyExport", ncexport_program, "", "", 0},
+    ClosedOutputCase{"EmptyList", nclist_program, "", "", 0},
+    ClosedOutputCase{"Export", ncexport_program, jane, "ncexport: write error: Bad file descriptor\n", 1}),
+    CaseName());
+
 }

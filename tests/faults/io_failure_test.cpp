@@ -21,12 +21,12 @@ using Lines = std::vector<std::string>;
 
 // Runs program with failing_io preloaded, set up by settings.
 ProgramResult run_failing(const std::string& program, const std::vector<std::string>& arguments,
-                          const FixtureDirectory& directory, Settings settings)
+                          const FixtureDirectory& directory, Settings settings, const std::string& output_path = "")
 {
     settings.emplace_back("LD_PRELOAD", failing_io_library);
     for (const auto& [name, value] : settings)
         setenv(name.c_str(), value.c_str(), 1);
-    TimedRun run = run_keeping_inputs(program, arguments, directory);
+    TimedRun run = run_keeping_inputs(program, arguments, directory, output_path);
     for (const auto& [name, value] : settings)
         unsetenv(name.c_str());
     return run.result;
@@ -277,5 +277,34 @@ INSTANTIATE_TEST_SUITE_P(Programs, CloseOfStandardOutput, testing::Values(
     CloseCase{"List", nclist_program, {}, "nclist"},
     CloseCase{"Version", nclist_program, {"--version"}, "nclist"}),
     CaseName());
+
+
+// The first failure is the one to report: a write that found the disk full,
+// not the close after it that failed as well.
+TEST_P(CloseOfStandardOutput, AfterAFullDiskReportsTheFullDisk)
+{
+    const CloseCase& c = GetParam();
+    FixtureDirectory directory;
+    directory.write("MEMBERS", two_members);
+    directory.write("MULTIPLE.1", questionnaire);
+    directory.write("realname", jane);
+    ProgramResult result = run_failing(c.program, c.arguments, directory, {{"FAILING_CLOSE", "1"}}, "/dev/full");
+    EXPECT_EQ(result.errors, c.program_name + ": write error: No space left on device\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+// Where time_t cannot hold the date, the report says so rather than print
+// a heading of 1969.
+TEST_F(FailingSystem, ClockThatCannotBeReadStopsTheReport)
+{
+    FixtureDirectory directory;
+    directory.write("MEMBERS", two_members);
+    directory.write("MULTIPLE.1", questionnaire);
+    ProgramResult result = run_failing(talvork_program, {}, directory, {{"FAILING_CLOCK", "1"}});
+    EXPECT_EQ(result.output, crlf_lines({"", "? Error: System clock error", "  Error Code 1131, Status  001F",
+                                         "  TALVORK: Value too large for defined data type"}));
+    EXPECT_EQ(result.errors, "TALVORK: Value too large for defined data type\n");
+    EXPECT_EQ(result.status, 1);
+}
 
 }

@@ -1,14 +1,9 @@
 #include "case_name.h"
-#include "export_log.h"
 #include "fixture_directory.h"
 #include "log_file.h"
-#include "log_run.h"
 #include "program_cases.h"
-#include "text_export.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,6 +19,15 @@ std::string record_from(const std::string& from, const std::string& marker = "9"
 std::string left_out(int line)
 {
     return "ncexport: realname:" + std::to_string(line) + ": record without a caller number left out\n";
+}
+
+// Lines of 80 bytes with their CR LF, and one shorter, count bytes in all.
+std::string filler_lines(std::size_t count)
+{
+    std::string lines;
+    for (; count > 80; count -= 80)
+        lines += repeated(78, 'x') + "\r\n";
+    return lines + repeated(count - 2, 'x') + "\r\n";
 }
 
 class NcexportRun : public testing::TestWithParam<ProgramCase> { };
@@ -71,6 +75,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, NcexportRun, testing::Values(
     ProgramCase{"LinesCountedAfterLongLine",
                 repeated(300000, 'x') + "\r\n" + jane + record_from("From: BOB") + jane,
                 jane_export + jane_export, left_out(12)},
+    // The last detail line's 78 characters and CR end the log's first read
+    // of 262,144 bytes, its LF comes with the next; the long To line puts
+    // the line end there, and the record's start in the read's first half
+    // lets it be read without moving.
+    ProgramCase{"CarriageReturnEndsARead",
+                filler_lines(131'069)
+                    + crlf_lines({"9", "From: JANE DOE 1234", "To: " + repeated(130'896, 'x'), "Date: 03/15/93 14:05",
+                                  "Subject: New Caller/FIRST CALL", "-----", "b", "c", "d", repeated(78, 'a')}),
+                "JANE DOE\t1234\t03/15/93\tb\tc\td\t" + repeated(78, 'a') + "\tFIRST CALL\tNEW\r\n"},
     ProgramCase{"FromWithTwoBlanks", record_from("From:  JANE ROE 5"),
                 "JANE ROE\t5\t01/02/93\td1\td2\td3\td4\tHELLO\tNEW\r\n"},
     ProgramCase{"ReturningCallerAndDateWithoutBlank",
@@ -85,32 +98,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, NcexportRun, testing::Values(
     ProgramCase{"MissingLog", std::nullopt, "",
                 "ncexport: cannot open realname: No such file or directory\n", 1}),
     CaseName());
-
-TEST(Ncexport, FindsTheLogIgnoringCase)
-{
-    ProgramResult result = run_with_log(ncexport, jane, "REALNAME");
-    EXPECT_EQ(result.output, jane_export);
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.status, 0);
-}
-
-TEST(Ncexport, ReportsAFullDisk)
-{
-    ProgramResult result = run_with_log(ncexport, jane, "realname", "/dev/full");
-    EXPECT_EQ(result.errors, "ncexport: write error: No space left on device\n");
-    EXPECT_EQ(result.status, 1);
-}
-
-TEST(Ncexport, ReportsAReadFailure)
-{
-    FixtureDirectory directory;
-    int fd = open(directory.path().c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    LogRun run = run_on_log(export_log<text_export>, fd);
-    close(fd);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, "ncexport: cannot read realname: Is a directory\n");
-}
 
 }

@@ -1,13 +1,9 @@
 #include "case_name.h"
 #include "fixture_directory.h"
-#include "list_log.h"
 #include "log_file.h"
-#include "log_run.h"
 #include "program_cases.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -62,32 +58,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, NclistRun, testing::Values(
     ProgramCase{"MissingLog", std::nullopt, "",
                 "nclist: cannot open realname: No such file or directory\n", 1}),
     CaseName());
-
-TEST(Nclist, FindsTheLogIgnoringCase)
-{
-    ProgramResult result = run_with_log(nclist, jane, "RealName");
-    EXPECT_EQ(result.output, jane_list);
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.status, 0);
-}
-
-TEST(Nclist, ReportsAFullDisk)
-{
-    ProgramResult result = run_with_log(nclist, jane, "realname", "/dev/full");
-    EXPECT_EQ(result.errors, "nclist: write error: No space left on device\n");
-    EXPECT_EQ(result.status, 1);
-}
-
-TEST(Nclist, ReportsAReadFailure)
-{
-    FixtureDirectory directory;
-    int fd = open(directory.path().c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    LogRun run = run_on_log(list_log, fd);
-    close(fd);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, "nclist: cannot read realname: Is a directory\n");
-}
 
 }

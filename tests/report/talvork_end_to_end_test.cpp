@@ -5,6 +5,7 @@
 #include "sample_files.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -295,32 +296,158 @@ TEST(Talvork, ErrorReportOnATerminalIsNotNoted)
     EXPECT_EQ(result.status, 1);
 }
 
-TEST(Talvork, PercentageOverflowStopsTheReport)
+struct OverflowCase {
+    const char* name;
+    int first;  // members who answered slot 1 with B
+    int later;  // members who answered only slot 2, with A
+    std::string answer_line;  // empty when the percentage overflows
+};
+
+class PercentageOverflow : public testing::TestWithParam<OverflowCase> { };
+
+// Folded, the later answers count against the respondents of slot 1 only,
+// so a percentage can pass 100; 32767 is the largest printed.
+TEST_P(PercentageOverflow, StopsTheReportOnlyAbove32767)
 {
-    // One member answered slot 1, many more only slot 2: folded, 328 of 1 is 32800%.
-    for (int later : {327, 328}) {
-        FixtureDirectory directory;
-        std::vector<std::string> members{member_record('M', 'T', {{1, "B"}})};
-        for (int i = 0; i < later; ++i)
-            members.push_back(member_record('M', 'T', {{1, " A"}}));
-        directory.write("MEMBERS", crlf_lines(members));
-        directory.write("MULTIPLE.1", crlf_lines({"2", "Question", "   B. Bee", "   A. Ay", "&X"}));
-        directory.write("MULTIPLE.2", crlf_lines({"1", "   A. Never reached"}));
-        ProgramResult result = talvork(directory);
-        std::vector<std::string> expected{std::to_string(later + 1) + " active callers", "", "",
-                                          "*** MULTIPLE.1 ***", "", "Question", "   1 100%   B. Bee"};
-        if (later == 327) {
-            expected.insert(expected.end(), {" 327 32700%   A. Ay", "", "", "*** MULTIPLE.2 ***", "",
-                                             "   0    %   A. Never reached"});
-            expect_report(result.output, crlf_lines(expected));
-            EXPECT_EQ(result.status, 0);
-        } else {
-            expected.insert(expected.end(), {"", "? Error: REAL math overflow ", "  Error Code 2101", "  TALVORK"});
-            expect_report(result.output, crlf_lines(expected));
-            EXPECT_EQ(result.status, 1);
-            EXPECT_EQ(result.errors, "TALVORK: percentage above 32767\n");
-        }
+    const OverflowCase& c = GetParam();
+    FixtureDirectory directory;
+    std::vector<std::string> members(static_cast<std::size_t>(c.first), member_record('M', 'T', {{1, "B"}}));
+    members.insert(members.end(), static_cast<std::size_t>(c.later), member_record('M', 'T', {{1, " A"}}));
+    directory.write("MEMBERS", crlf_lines(members));
+    directory.write("MULTIPLE.1", crlf_lines({"2", "Question", "   B. Bee", "   A. Ay", "&X"}));
+    directory.write("MULTIPLE.2", crlf_lines({"1", "   A. Never reached"}));
+    ProgramResult result = talvork(directory);
+    std::vector<std::string> expected{std::to_string(c.first + c.later) + " active callers", "", "",
+                                      "*** MULTIPLE.1 ***", "", "Question",
+                                      "   " + std::to_string(c.first) + " 100%   B. Bee"};
+    if (!c.answer_line.empty()) {
+        expected.insert(expected.end(), {c.answer_line, "", "", "*** MULTIPLE.2 ***", "",
+                                         "   0    %   A. Never reached"});
+        expect_report(result.output, crlf_lines(expected));
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.status, 0);
+    } else {
+        expected.insert(expected.end(), {"", "? Error: REAL math overflow ", "  Error Code 2101", "  TALVORK"});
+        expect_report(result.output, crlf_lines(expected));
+        EXPECT_EQ(result.errors, "TALVORK: percentage above 32767\n");
+        EXPECT_EQ(result.status, 1);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PercentageOverflow, testing::Values(
+    OverflowCase{"Wide", 1, 327, " 327 32700%   A. Ay"},
+    // 983 of 3 is 32766.67, rounded to the largest.
+    OverflowCase{"Largest", 3, 983, " 983 32767%   A. Ay"},
+    OverflowCase{"JustAboveTheLargest", 3, 984, ""},
+    OverflowCase{"Above", 1, 328, ""}),
+    CaseName());
+
+// The switch /2 is looked for in the arguments, not in the path by which
+// the program was started.
+TEST(Talvork, TwoGroupSwitchIsNotTakenFromTheProgramPath)
+{
+    FixtureDirectory directory;
+    directory.write("MEMBERS", crlf_lines({member_record('M', 'T', {{1, "A"}})}));
+    directory.write("MULTIPLE.1", crlf_lines({"1", "   A. Yes", "&X"}));
+    std::filesystem::path program_directory = directory.path() / "2";
+    std::filesystem::create_directory(program_directory);
+    std::filesystem::path program = std::filesystem::absolute(TALVORK_PATH);
+    std::filesystem::path started_as = program_directory / program.filename();
+    std::filesystem::create_symlink(program, started_as);
+    ProgramResult result = run_program(started_as.string(), {}, directory.path());
+    expect_report(result.output, crlf_lines({"1 active callers", "", "", "*** MULTIPLE.1 ***", "",
+                                             "   1 100%   A. Yes", ""}));
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.status, 0);
+}
+
+// A page served without a charset of its own is read in the charset its
+// head names, which a browser looks for in the first 1024 bytes.
+TEST(Talvork, PageNamesItsCharsetEarlyInItsHead)
+{
+    FixtureDirectory directory;
+    write_questionnaire(directory);
+    ProgramResult result = talvork(directory, {"--html"});
+    std::string head = result.output.substr(0, result.output.find("</head>"));
+    ASSERT_NE(head.size(), result.output.size()) << result.output;
+    std::size_t charset = head.find("<meta charset=\"utf-8\">");
+    ASSERT_NE(charset, std::string::npos) << head;
+    EXPECT_LT(charset, 1024 - std::string("<meta charset=\"utf-8\">").size());
+    EXPECT_GT(charset, head.find("<head>"));
+}
+
+// The time of the run as each form writes it, from the C library's own
+// local time in the zone TZ names.
+struct PreparedTime {
+    std::string text;  // the heading's "MM-DD-YY at HH:MM:SS"
+    std::string json;  // "YYYY-MM-DDTHH:MM:SS"
+    std::string html;  // <time datetime="...">YYYY-MM-DD at HH:MM:SS</time>
+    bool daylight_saving;
+};
+
+PreparedTime prepared_time(std::time_t seconds)
+{
+    std::tm local {};
+    localtime_r(&seconds, &local);
+    char text[32];
+    char json[32];
+    char shown[32];
+    std::strftime(text, sizeof text, "%m-%d-%y at %H:%M:%S", &local);
+    std::strftime(json, sizeof json, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(shown, sizeof shown, "%Y-%m-%d at %H:%M:%S", &local);
+    return {text, json, std::string("<time datetime=\"") + json + "\">" + shown + "</time>", local.tm_isdst > 0};
+}
+
+// Whether some second from first to last is written as written in the
+// form that form picks.
+bool written_between(std::time_t first, std::time_t last, const std::string& output,
+                     std::string PreparedTime::*form)
+{
+    for (std::time_t second = first; second <= last; ++second)
+        if (output.find(prepared_time(second).*form) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Japan keeps no daylight saving time; of New York and Sydney one keeps it
+// at any time of the year.  Windows' C library reads TZ only as a name of
+// three letters, an offset and a name for summer time, kept by the rules
+// of the United States: for its programs the zones are Japan and New York
+// alone, and New York is in summer time only from March to November.
+TEST(Talvork, TimesAreTheLocalTimeOfTheZone)
+{
+    const bool windows_programs = std::string(TALVORK_PATH).ends_with(".exe");
+    std::vector<const char*> zones{"JST-9", "EST5EDT"};
+    if (!windows_programs)
+        zones = {"JST-9", "EST5EDT,M3.2.0,M11.1.0", "AEST-10AEDT,M10.1.0,M4.1.0/3"};
+    const char* saved = std::getenv("TZ");
+    std::string saved_zone = saved != nullptr ? saved : "";
+    FixtureDirectory directory;
+    write_questionnaire(directory);
+    bool with_daylight_saving = false;
+    bool without_daylight_saving = false;
+    for (const char* zone : zones) {
+        setenv("TZ", zone, 1);
+        tzset();
+        std::time_t first = std::time(nullptr);
+        ProgramResult text = talvork(directory);
+        ProgramResult json = talvork(directory, {"--json"});
+        ProgramResult html = talvork(directory, {"--html"});
+        std::time_t last = std::time(nullptr);
+        EXPECT_TRUE(written_between(first, last, text.output.substr(0, text.output.find("\r\n")),
+                                    &PreparedTime::text)) << zone << ": " << text.output.substr(0, 60);
+        EXPECT_TRUE(written_between(first, last, json.output, &PreparedTime::json))
+            << zone << ": " << json.output.substr(0, 60);
+        EXPECT_TRUE(written_between(first, last, html.output, &PreparedTime::html)) << zone;
+        (prepared_time(first).daylight_saving ? with_daylight_saving : without_daylight_saving) = true;
+    }
+    if (saved != nullptr)
+        setenv("TZ", saved_zone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    EXPECT_TRUE(with_daylight_saving || windows_programs);
+    EXPECT_TRUE(without_daylight_saving);
 }
 
 TEST(Talvork, CountsBeyondSixteenBits)
@@ -363,15 +490,6 @@ TEST(Talvork, EmptyMembersStillPrintsEverySection)
         expected.insert(expected.end(), {"", std::string("*** MULTIPLE.") + part + " ***", "", "   0    %   A. Yes", ""});
     expect_report(result.output, crlf_lines(expected));
     EXPECT_EQ(result.status, 0);
-}
-
-TEST(Talvork, WriteFailureIsNotSuccess)
-{
-    FixtureDirectory directory;
-    write_questionnaire(directory);
-    ProgramResult result = talvork(directory, {}, "/dev/full");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors, questionnaire_notes + "TALVORK: write error: No space left on device\n");
 }
 
 TEST(Talvork, SlotsOutsideThePartReadAsZero)

@@ -5,7 +5,9 @@
 //       reads of the file named NAME, in whatever directory, give its first
 //       N bytes and then fail with EIO;
 //   FAILING_CLOSE=FD
-//       closing descriptor FD closes it and then reports EIO.
+//       closing descriptor FD closes it and then reports EIO;
+//   FAILING_CLOCK=1
+//       time() fails with EOVERFLOW, as past 2038 where time_t has 32 bits.
 // The programs read through read(), or __read_chk() where the C library
 // fortifies the call; a sanitizer's own read() passes the call on to the
 // next read() in line, which is this one.
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -76,4 +79,16 @@ extern "C" int close(int fd)
         return -1;
     }
     return result;
+}
+
+extern "C" std::time_t time(std::time_t* into) noexcept
+{
+    std::timespec now {};
+    if (std::getenv("FAILING_CLOCK") != nullptr || clock_gettime(CLOCK_REALTIME, &now) != 0) {
+        errno = EOVERFLOW;
+        return static_cast<std::time_t>(-1);
+    }
+    if (into != nullptr)
+        *into = now.tv_sec;
+    return now.tv_sec;
 }

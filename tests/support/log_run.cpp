@@ -6,29 +6,52 @@
 #include <stdexcept>
 #include <unistd.h>
 
+namespace {
+
+// The memory files of the log and of what the scan writes, made once and
+// emptied for each run: a fuzz target runs thousands of scans a second.
+struct RunFiles {
+    int log = memory_file();
+    int output = memory_file();
+    int errors = memory_file();
+};
+
+RunFiles& run_files()
+{
+    static RunFiles files;
+    return files;
+}
+
+void empty(int fd)
+{
+    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0)
+        throw std::runtime_error("cannot empty a memory file");
+}
+
+}
+
 LogRun run_on_log(LogScan scan, int log_fd)
 {
-    int output_fd = memory_file();
-    int errors_fd = memory_file();
+    RunFiles& files = run_files();
+    empty(files.output);
+    empty(files.errors);
     LogRun run;
     {
-        Output out(output_fd);
-        Output diagnostics(errors_fd);
+        Output out(files.output);
+        Output diagnostics(files.errors);
         run.status = scan(log_fd, out, diagnostics);
         if (out.flush() != 0 || diagnostics.flush() != 0)
             throw std::runtime_error("cannot write a memory file");
     }
-    run.output = contents_of(output_fd);
-    run.errors = contents_of(errors_fd);
-    close(output_fd);
-    close(errors_fd);
+    run.output = contents_of(files.output);
+    run.errors = contents_of(files.errors);
     return run;
 }
 
 LogRun run_on_log(LogScan scan, std::string_view log)
 {
-    int log_fd = memory_file(log);
-    LogRun run = run_on_log(scan, log_fd);
-    close(log_fd);
-    return run;
+    int log_fd = run_files().log;
+    empty(log_fd);
+    fill_memory_file(log_fd, log);
+    return run_on_log(scan, log_fd);
 }

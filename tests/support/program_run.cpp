@@ -71,7 +71,7 @@ ProgramResult run_program(const std::string& program,
         throw std::runtime_error("cannot fork");
     if (child == 0) {
         int stdout_fd = output_pipe[1];
-        if (!output_path.empty())
+        if (!output_path.empty() && output_path != closed_stream)
             stdout_fd = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int stderr_fd = error_pipe[1];
         if (!error_path.empty())
@@ -80,6 +80,8 @@ ProgramResult run_program(const std::string& program,
         if (stdout_fd < 0 || stderr_fd < 0 || null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(stdout_fd, 1) < 0
             || dup2(stderr_fd, 2) < 0 || chdir(directory.c_str()) != 0)
             _exit(127);
+        if (output_path == closed_stream)
+            close(1);
         execvp(argv[0], argv.data());
         _exit(127);
     }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+inline const std::string closed_stream = "(closed)";
+
 struct ProgramResult {
     std::string output;  // standard output
     std::string errors;  // standard error
@@ -14,7 +16,8 @@ struct ProgramResult {
 // Runs program with arguments in directory and collects what it wrote.
 // When output_path is given, standard output goes to that file instead
 // (for example /dev/full) and ProgramResult::output stays empty; the same
-// for error_path, standard error and ProgramResult::errors.
+// for error_path, standard error and ProgramResult::errors.  An output_path
+// of closed_stream starts the program with standard output closed.
 ProgramResult run_program(const std::string& program,
                           const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory,

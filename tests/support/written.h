@@ -8,17 +8,18 @@
 #include <string>
 #include <unistd.h>
 
-// What write puts out through an Output, caught in a memory file.
+// What write puts out through an Output, caught in a memory file that is
+// made once and emptied for each call.
 inline std::string written(const std::function<void(Output&)>& write)
 {
-    int fd = memory_file();
+    static const int fd = memory_file();
+    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0)
+        throw std::runtime_error("cannot empty a memory file");
     {
         Output out(fd);
         write(out);
         if (out.flush() != 0)
             throw std::runtime_error("cannot write a memory file");
     }
-    std::string bytes = contents_of(fd);
-    close(fd);
-    return bytes;
+    return contents_of(fd);
 }

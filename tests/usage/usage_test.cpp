@@ -10,28 +10,40 @@ namespace {
 struct Program {
     const char* name;
     const char* path;
-    // What the usage text must tell: what the program reads and does, its
-    // switch, its exit statuses.
+    const char* synopsis;  // the usage text's first line
+    // What the usage text must tell, in words however the lines fall: what
+    // the program reads and does, its switches, its exit statuses.
     std::vector<std::string> usage_mentions;
 };
 
 const Program programs[] = {
-    {"TALVORK", TALVORK_PATH,
-     {"Usage: TALVORK [/2] [--json | --html]\n", "--help | --version", "MEMBERS", "MULTIPLE.1 to", "MULTIPLE.5",
-      "MENUS", "  /2 ", "  --json ", "  --html ", "UTF-8", "standard output", "Exit status: 0",
-      "1 after the error report", "2 after a\nusage error"}},
-    {"ncexport", NCEXPORT_PATH,
-     {"Usage: ncexport [--csv | --json]\n", "--help | --version", "realname", "tab-separated", "  --csv ",
-      "  --json ", "UTF-8", "standard output", "Exit status: 0", "1 when it cannot be opened",
-      "2 after a\nusage error"}},
-    {"nclist", NCLIST_PATH,
-     {"Usage: nclist\n", "--help | --version", "realname", "at most 79 characters",
-      "Exit status: 0", "1 when it cannot be opened"}},
+    {"TALVORK", TALVORK_PATH, "Usage: TALVORK [/2] [--json | --html]",
+     {"--help | --version", "MEMBERS", "MULTIPLE.1 to", "MULTIPLE.5", "MENUS", " /2 ", " --json ", " --html ",
+      "UTF-8", "standard output", "Exit status: 0", "1 after the error report", "2 after a usage error"}},
+    {"ncexport", NCEXPORT_PATH, "Usage: ncexport [--csv | --json]",
+     {"--help | --version", "realname", "tab-separated", " --csv ", " --json ", "UTF-8", "standard output",
+      "Exit status: 0", "1 when it cannot be opened", "2 after a usage error"}},
+    {"nclist", NCLIST_PATH, "Usage: nclist",
+     {"--help | --version", "realname", "at most 79 characters", "Exit status: 0", "1 when it cannot be opened"}},
 };
 
 std::string program_name(const testing::TestParamInfo<Program>& test)
 {
     return test.param.name;
+}
+
+// The text with each run of blanks and line ends made one blank.
+std::string words_of(const std::string& text)
+{
+    std::string words;
+    for (char c : text) {
+        bool blank = c == ' ' || c == '\n';
+        if (!blank)
+            words += c;
+        else if (!words.empty() && words.back() != ' ')
+            words += ' ';
+    }
+    return words;
 }
 
 class Usage : public testing::TestWithParam<Program> { };
@@ -44,9 +56,10 @@ TEST_P(Usage, HelpTellsWhatTheProgramReadsWritesAndReturns)
     ProgramResult result = run_program(GetParam().path, {"--help"}, directory.path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.errors, "");
-    EXPECT_TRUE(result.output.starts_with("Usage: ")) << result.output;
+    EXPECT_TRUE(result.output.starts_with(std::string(GetParam().synopsis) + "\n")) << result.output;
+    std::string words = words_of(result.output);
     for (const std::string& mention : GetParam().usage_mentions)
-        EXPECT_NE(result.output.find(mention), std::string::npos) << mention;
+        EXPECT_NE(words.find(mention), std::string::npos) << mention;
 
     // Plain lines for a terminal: LF ends, none wider than 79 characters.
     ASSERT_TRUE(result.output.ends_with("\n"));
