@@ -8,7 +8,13 @@ namespace {
 
 // Group 1's bars are solid and dark, group 2's light and hatched, so that
 // the two stay apart in grey print.  Browsers leave backgrounds out of
-// print unless told to print them exactly.  The margins suit A4 and Letter.
+// print unless told to print them exactly, and leave them out altogether
+// when the system forces its own colours; there the bars take the system's
+// text colour, solid and hatched.  Every answer table has the same first
+// row and a fixed layout, so that a percentage is the same length of bar
+// in every question.  On a narrow screen each answer's numbers and bars go
+// under its text.  The part files' text lines are set as on a DOS screen,
+// in a monospace font with their blanks.  The margins suit A4 and Letter.
 constexpr char page_start[] =
     "<!DOCTYPE html>\r\n"
     "<html lang=\"en\">\r\n"
@@ -18,43 +24,77 @@ constexpr char page_start[] =
     "<title>TALVORK report</title>\r\n"
     "<style>\r\n"
     "@page { margin: 15mm 12mm; }\r\n"
+    "html { font-size: 15px; }\r\n"
     "body { font: 15px/1.4 \"DejaVu Sans\", Verdana, sans-serif; color: #111; background: #fff;\r\n"
     "       max-width: 56em; margin: 1.5em auto; padding: 0 1em; }\r\n"
-    "@media print { body { font-size: 10pt; max-width: none; margin: 0; padding: 0; } }\r\n"
+    "@media print { html { font-size: 10pt; } body { font-size: 10pt; max-width: none; margin: 0; padding: 0; } }\r\n"
     "h1 { font-size: 1.6em; margin: 0 0 0.2em; }\r\n"
     "h2 { font-size: 1.2em; margin: 1.6em 0 0.6em; padding-bottom: 0.1em; border-bottom: 1px solid #888;\r\n"
     "     break-after: avoid; }\r\n"
     "header p { margin: 0.2em 0; }\r\n"
     ".question { margin: 0 0 1.2em; break-inside: avoid; }\r\n"
-    ".line { margin: 0.3em 0; min-height: 1.4em; white-space: pre-wrap; }\r\n"
-    "table { border-collapse: collapse; width: 100%; }\r\n"
-    "th { font-weight: normal; text-align: right; color: #444; padding: 0 0.4em; }\r\n"
-    "td { padding: 0.1em 0.4em; vertical-align: middle; }\r\n"
+    ".line { margin: 0; min-height: 1.2em; line-height: 1.2; white-space: pre-wrap; overflow-wrap: anywhere;\r\n"
+    "        font-family: \"DejaVu Sans Mono\", Consolas, \"Courier New\", monospace; }\r\n"
+    "table { border-collapse: collapse; width: 100%; table-layout: fixed; margin: 0.3em 0; }\r\n"
+    "th { font-weight: normal; text-align: left; }\r\n"
+    "thead th { font-size: 0.8em; color: #444; padding: 0 0.4em; vertical-align: bottom; }\r\n"
+    "td, tbody th { padding: 0.1em 0.4em; vertical-align: middle; }\r\n"
     "tbody tr:nth-child(odd) { background: #f2f2f2; }\r\n"
-    ".letter { width: 1.8em; }\r\n"
-    ".text { white-space: pre-wrap; }\r\n"
-    ".count, .percent { width: 3.2em; text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }\r\n"
-    ".bars { width: 32%; }\r\n"
+    "th, td { box-sizing: border-box; }\r\n"
+    ".letter { width: 3.6rem; }\r\n"
+    ".text { white-space: pre-wrap; overflow-wrap: anywhere; }\r\n"
+    ".count, .percent { width: 4rem; text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }\r\n"
+    ".numbers { width: 8rem; text-align: center; }\r\n"
+    ".bars { width: 28%; }\r\n"
     ".bar { height: 0.6em; margin: 0.15em 0; }\r\n"
-    ".key { display: inline-block; width: 1.8em; height: 0.8em; margin: 0 0.3em; vertical-align: middle; }\r\n"
-    ".bar, .key { -webkit-print-color-adjust: exact; print-color-adjust: exact; }\r\n"
-    ".group1 { background: #1f3f66; }\r\n"
-    ".group2 { background: #f3d29a repeating-linear-gradient(135deg, #f3d29a 0 3px, #9a6412 3px 5px); }\r\n"
-    ".error { margin-top: 2em; }\r\n"
+    ".bar.cut { clip-path: polygon(0 0, 100% 0, calc(100% - 0.6em) 50%, 100% 100%, 0 100%); }\r\n"
+    ".group::before { content: \"\"; display: inline-block; width: 1.8em; height: 0.8em; margin: 0 0.3em;\r\n"
+    "                 vertical-align: middle; }\r\n"
+    ".bar, .group::before { -webkit-print-color-adjust: exact; print-color-adjust: exact; }\r\n"
+    ".bar.group1, .group1::before { background: #1f3f66; }\r\n"
+    ".bar.group2, .group2::before {\r\n"
+    "    background: #f3d29a repeating-linear-gradient(135deg, #f3d29a 0 3px, #9a6412 3px 5px); }\r\n"
+    "@media (forced-colors: active) {\r\n"
+    "    .bar, .group::before { forced-color-adjust: none; }\r\n"
+    "    .bar.group1, .group1::before { background: CanvasText; }\r\n"
+    "    .bar.group2, .group2::before {\r\n"
+    "        background: Canvas repeating-linear-gradient(135deg, CanvasText 0 2px, Canvas 2px 5px); }\r\n"
+    "}\r\n"
+    "@media screen and (max-width: 44em) {\r\n"
+    "    body { padding: 0 0.6em; }\r\n"
+    "    tr { display: flex; flex-wrap: wrap; }\r\n"
+    "    .letter, .count, .percent, .numbers { flex: none; }\r\n"
+    "    .text { flex: 1 0 calc(100% - 3.6rem); }\r\n"
+    "    .count:nth-child(3), .numbers:nth-child(3), thead tr + tr th:first-child { margin-left: 3.6rem; }\r\n"
+    "    .bars { flex: 1 0 100%; padding-left: 3.6rem; }\r\n"
+    "    thead .bars { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }\r\n"
+    "}\r\n"
+    ".hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%);\r\n"
+    "          white-space: nowrap; }\r\n"
+    ".error { margin-top: 2em; white-space: pre-wrap; overflow-wrap: anywhere; }\r\n"
     "</style>\r\n"
     "</head>\r\n"
-    "<body>\r\n";
+    "<body>\r\n"
+    "<main>\r\n"
+    "<h1>TALVORK report</h1>\r\n";
 
 constexpr std::int64_t full_bar = 100;
 
-// The group's letter after a piece of its bar.
+// The group's letter after its key, a piece of its bar.
 void write_group_key(Output& out, int group, char letter)
 {
-    out.write("<span class=\"group\"><span class=\"key group");
+    out.write("<span class=\"group group");
     out.put(static_cast<char>('0' + group));
-    out.write("\"></span>");
+    out.write("\">");
     write_html_text(out, {&letter, 1});
     out.write("</span>");
+}
+
+// The id of the page's text line number n.
+void write_line_id(Output& out, std::int64_t n)
+{
+    out.put('l');
+    write_number(out, n, 0);
 }
 
 }
@@ -69,7 +109,7 @@ void HtmlReportWriter::begin_page()
 void HtmlReportWriter::heading(const std::tm& prepared, std::uint64_t active_callers)
 {
     begin_page();
-    out_.write("<header>\r\n<h1>TALVORK report</h1>\r\n<p>Prepared <time datetime=\"");
+    out_.write("<header>\r\n<p>Prepared <time datetime=\"");
     write_prepared_time(out_, prepared);
     out_.write("\">");
     write_prepared_time(out_, prepared, " at ");
@@ -104,30 +144,55 @@ void HtmlReportWriter::question_begins(std::int64_t slot, int slots)
     write_number(out_, slots, 0);
     out_.write("\">\r\n");
     question_open_ = true;
+    question_lines_ = 0;
 }
 
 void HtmlReportWriter::text_line(std::string_view line)
 {
     close_answers();
-    out_.write("<p class=\"line\">");
+    ++lines_;
+    ++question_lines_;
+    out_.write("<p class=\"line\" id=\"");
+    write_line_id(out_, lines_);
+    out_.write("\">");
     write_html_text(out_, line);
     out_.write("</p>\r\n");
 }
 
+// The table's name is the question's text lines so far.  Its header cells
+// name every column, and in the two-group report each group's count and
+// percentage under the group's key.
 void HtmlReportWriter::open_answers()
 {
     if (answers_open_)
         return;
-    out_.write("<table class=\"answers\">\r\n");
-    // Each group's columns under its key.
-    if (state_.two_groups) {
-        out_.write("<thead><tr><th colspan=\"2\"></th><th colspan=\"2\">");
-        write_group_key(out_, 1, state_.group_letter1);
-        out_.write("</th><th colspan=\"2\">");
-        write_group_key(out_, 2, state_.group_letter2);
-        out_.write("</th><th></th></tr></thead>\r\n");
+    out_.write("<table class=\"answers\"");
+    if (question_lines_ > 0) {
+        out_.write(" aria-labelledby=\"");
+        for (std::int64_t n = lines_ - question_lines_ + 1; n <= lines_; ++n) {
+            write_line_id(out_, n);
+            if (n < lines_)
+                out_.put(' ');
+        }
+        out_.put('"');
     }
-    out_.write("<tbody>\r\n");
+    out_.write(">\r\n<thead>\r\n");
+    if (state_.two_groups) {
+        out_.write("<tr><th scope=\"col\" rowspan=\"2\" class=\"letter\">Answer</th>"
+                   "<th scope=\"col\" rowspan=\"2\" class=\"text\">Text</th>"
+                   "<th scope=\"col\" colspan=\"2\" class=\"numbers\">");
+        write_group_key(out_, 1, state_.group_letter1);
+        out_.write("</th><th scope=\"col\" colspan=\"2\" class=\"numbers\">");
+        write_group_key(out_, 2, state_.group_letter2);
+        out_.write("</th><th scope=\"col\" rowspan=\"2\" class=\"bars\">Bars</th></tr>\r\n"
+                   "<tr><th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th>"
+                   "<th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th></tr>\r\n");
+    } else {
+        out_.write("<tr><th scope=\"col\" class=\"letter\">Answer</th><th scope=\"col\" class=\"text\">Text</th>"
+                   "<th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th>"
+                   "<th scope=\"col\" class=\"bars\">Bar</th></tr>\r\n");
+    }
+    out_.write("</thead>\r\n<tbody>\r\n");
     answers_open_ = true;
 }
 
@@ -135,10 +200,10 @@ void HtmlReportWriter::answer_line(std::string_view line, const AnswerNumbers& n
 {
     int groups = state_.two_groups ? 2 : 1;
     open_answers();
-    out_.write("<tr class=\"answer\"><td class=\"letter\">");
+    out_.write("<tr class=\"answer\"><th scope=\"row\" class=\"letter\">");
     write_html_text(out_, line.substr(3, 2));
     // What follows "X. ".
-    out_.write("</td><td class=\"text\">");
+    out_.write("</th><td class=\"text\">");
     write_html_text(out_, line.substr(6));
     out_.write("</td>");
     for (int group = 0; group < groups; ++group) {
@@ -152,14 +217,20 @@ void HtmlReportWriter::answer_line(std::string_view line, const AnswerNumbers& n
         out_.write("</td>");
     }
     // A folded question's percentage can pass 100; its bar stops at the
-    // end of the cell, and the number says how far it goes.
+    // end of the cell, its end is cut, and the number says how far it goes.
     out_.write("<td class=\"bars\">");
     for (int group = 0; group < groups; ++group) {
+        std::int64_t percent = numbers.percents[group].value_or(0);
         out_.write("<div class=\"bar group");
         out_.put(static_cast<char>('1' + group));
+        if (percent > full_bar)
+            out_.write(" cut");
         out_.write("\" style=\"width: ");
-        write_number(out_, std::min(numbers.percents[group].value_or(0), full_bar), 0);
-        out_.write("%\"></div>");
+        write_number(out_, std::min(percent, full_bar), 0);
+        if (percent > full_bar)
+            out_.write("%\"><span class=\"hidden\">bar cut at 100%</span></div>");
+        else
+            out_.write("%\"></div>");
     }
     out_.write("</td></tr>\r\n");
 }
@@ -198,5 +269,5 @@ void HtmlReportWriter::report_ends(const std::optional<FatalError>& failure)
         write_fatal_error(out_, *failure, write_html_text);
         out_.write("</pre>\r\n");
     }
-    out_.write("</body>\r\n</html>\r\n");
+    out_.write("</main>\r\n</body>\r\n</html>\r\n");
 }

@@ -37,4 +37,8 @@ private:
     bool part_open_ = false;
     bool question_open_ = false;
     bool answers_open_ = false;
+    // Text lines so far on the page and in the open question, for the ids
+    // that name each answer table after its question.
+    std::int64_t lines_ = 0;
+    std::int64_t question_lines_ = 0;
 };
