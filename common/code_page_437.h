@@ -43,6 +43,18 @@ inline constexpr char16_t code_page_437[] = {
 };
 static_assert(std::size(code_page_437) == 256, "a character for every byte");
 
+// The JSON, HTML and CSV writers put the characters through as they are,
+// escaping only their own quotes and markup, so no entry may be a control
+// character but the tab.
+constexpr bool has_control_character_but_tab()
+{
+    for (char16_t character : code_page_437)
+        if ((character < u' ' && character != u'\t') || (character >= u'\x7F' && character <= u'\x9F'))
+            return true;
+    return false;
+}
+static_assert(!has_control_character_but_tab(), "a control character would need escaping");
+
 // A character's UTF-8 bytes: one to three, as every character above lies
 // below U+10000.
 struct Utf8Character {

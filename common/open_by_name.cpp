@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 
 namespace {
@@ -25,20 +24,18 @@ bool equal_ignoring_ascii_case(const char* left, const char* right)
     }
 }
 
-// The first entry in byte order whose name matches, or an empty string.
-std::string find_ignoring_case(const char* name)
-{
+struct Search {
+    const char* name;
+    // The first entry in byte order whose name matches, or empty.
     std::string found;
-    DIR* directory = opendir(".");
-    if (directory == nullptr)
-        return found;
-    while (const dirent* entry = readdir(directory)) {
-        if (equal_ignoring_ascii_case(entry->d_name, name)
-            && (found.empty() || std::strcmp(entry->d_name, found.c_str()) < 0))
-            found = entry->d_name;
-    }
-    closedir(directory);
-    return found;
+};
+
+void look_at_entry(const char* entry, void* context)
+{
+    auto& search = *static_cast<Search*>(context);
+    if (equal_ignoring_ascii_case(entry, search.name)
+        && (search.found.empty() || std::strcmp(entry, search.found.c_str()) < 0))
+        search.found = entry;
 }
 
 }
@@ -48,10 +45,11 @@ int open_by_name(const char* name)
     int fd = open_for_reading(name);
     if (fd >= 0 || errno != ENOENT)
         return fd;
-    std::string other = find_ignoring_case(name);
-    if (other.empty()) {
+    Search search{name, {}};
+    list_current_directory(look_at_entry, &search);
+    if (search.found.empty()) {
         errno = ENOENT;
         return -1;
     }
-    return open_for_reading(other.c_str());
+    return open_for_reading(search.found.c_str());
 }

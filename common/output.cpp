@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include "note.h"
 #include "system.h"
 
 #include <cerrno>
@@ -64,10 +65,7 @@ int Output::close()
 int finish_output(Output& out, Output& diagnostics, std::string_view program, int status)
 {
     if (int error = out.close(); error != 0) {
-        diagnostics.write(program);
-        diagnostics.write(": write error: ");
-        diagnostics.write(std::strerror(error));
-        diagnostics.put('\n');
+        note(diagnostics, program, "write error", std::strerror(error));
         status = 1;
     }
     // A note lost on a full or closed standard error fails the run too, as

@@ -52,9 +52,9 @@ private:
     char buffer_[capacity];
 };
 
-// Ends a program's run: writes out and closes out, then writes out what
-// diagnostics holds, with "program: write error: reason" added when out did
-// not take everything.  Returns the exit status: status, or 1 when out or
+// Ends a program's run: writes out and closes out, noting "program: write
+// error: reason" when out did not take everything, and writes out what
+// diagnostics still holds.  Returns the exit status: status, or 1 when out or
 // diagnostics could not be written.
 int finish_output(Output& out, Output& diagnostics, std::string_view program, int status);
 

@@ -76,8 +76,13 @@ std::tm local_time(std::time_t seconds)
     return now;
 }
 
+void list_current_directory(void (*)(const char*, void*), void*)
+{
+}
+
 #else
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +144,16 @@ std::tm local_time(std::time_t seconds)
     std::tm now {};
     localtime_r(&seconds, &now);
     return now;
+}
+
+void list_current_directory(void (*each_entry)(const char* name, void* context), void* context)
+{
+    DIR* directory = opendir(".");
+    if (directory == nullptr)
+        return;
+    while (const dirent* entry = readdir(directory))
+        each_entry(entry->d_name, context);
+    closedir(directory);
 }
 
 #endif

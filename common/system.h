@@ -31,4 +31,10 @@ int standard_error();
 
 bool is_terminal(int fd);
 
+// Calls each_entry with context for the name of every entry of the current
+// directory, "." and ".." too, in the order the system lists them.  On
+// Windows, whose file systems match names regardless of case themselves,
+// there is nothing to look for and nothing is listed.
+void list_current_directory(void (*each_entry)(const char* name, void* context), void* context);
+
 std::tm local_time(std::time_t seconds);

@@ -10,6 +10,7 @@
 #include "fuzz_input.h"
 #include "memory_file.h"
 #include "plain_tally.h"
+#include "report_beginning.h"
 
 #include "driver.h"
 #include "fatal_error.h"
@@ -126,10 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     now.tm_year = 93;
     now.tm_mon = 2;
     now.tm_mday = 15;
-    TextReportWriter writer(*out, state);
-    writer.heading(now, active);
+    TextReportWriter writer(*out);
+    writer.report_begins(report_beginning(state, ReportHeading{now, active}));
+    char name[] = "MULTIPLE.0";
+    name[sizeof name - 2] = static_cast<char>('0' + part);
     input.attach(memory_file(questionnaire));
-    auto failure = print_part_file(state, input, writer, part);
+    auto failure = report_part_file(state, input, writer, part, name);
     input.close();
     writer.report_ends(failure);
     out->flush();

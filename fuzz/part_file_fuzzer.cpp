@@ -6,6 +6,7 @@
 
 #include "fuzz_input.h"
 #include "memory_file.h"
+#include "report_beginning.h"
 #include "written.h"
 
 #include "driver.h"
@@ -71,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::string file;
     std::string_view part_file = expand_input(data + 2, size - 2, file);
     bool has_lines = !part_file.empty() && part_file[0] != '\x1a';
-    std::string title = std::string("\r\n*** MULTIPLE.") + static_cast<char>('0' + part) + " ***\r\n\r\n";
+    std::string name = std::string("MULTIPLE.") + static_cast<char>('0' + part);
+    std::string title = "\r\n*** " + name + " ***\r\n\r\n";
 
     for (bool two_groups : {false, true}) {
         state = ReportState{};
@@ -81,9 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state.tally = filled_tally(data[1]);
 
         std::string report = written([&](Output& out) {
-            TextReportWriter writer(out, state);
+            TextReportWriter writer(out);
+            writer.report_begins(report_beginning(state, std::nullopt));
             input.attach(memory_file(part_file));
-            auto failure = print_part_file(state, input, writer, part);
+            auto failure = report_part_file(state, input, writer, part, name);
             require(input.error() == 0);
             input.close();
             writer.report_ends(failure);

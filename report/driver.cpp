@@ -1,10 +1,10 @@
 #include "driver.h"
 
 #include "member_tally.h"
+#include "note.h"
 #include "open_by_name.h"
 #include "part_printer.h"
 #include "system.h"
-#include "usage.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,30 +12,45 @@
 
 namespace {
 
-// "TALVORK: file: reason", a note for the operator.
+bool holds_two_group_switch(const char* argument)
+{
+    return std::strstr(argument, "/2") != nullptr;
+}
+
+bool lacks_two_group_switch(const char* argument)
+{
+    return !holds_two_group_switch(argument);
+}
+
 void note(Output& diagnostics, const char* file, std::string_view reason)
 {
-    diagnostics.write("TALVORK: ");
-    diagnostics.write(file);
-    diagnostics.write(": ");
-    diagnostics.write(reason);
-    diagnostics.put('\n');
+    note(diagnostics, talvork_name, file, reason);
 }
 
-// Closes the report file that input reads, noting first a file whose lines
-// end in LF alone: it reads as one long line, so the report looks empty.
-void close_report_file(TextInput& input, const char* file, Output& diagnostics)
+// Notes, from the first read of the report file just attached to input,
+// what is wrong with it, before any of it is used.  A file whose lines end
+// in LF alone reads as one long line, so the report looks empty.  A part
+// file's first line is a question header, which a byte-order mark before it
+// or a CR before its line end makes no number, so the section ends there.
+// The records of MEMBERS may begin with any byte and end with a CR, and the
+// first line of MENUS is not used, so these two are not looked at for
+// either.
+void note_file_faults(TextInput& input, const char* file, bool part_file, Output& diagnostics)
 {
+    input.at_end();
     if (input.lone_line_feeds())
         note(diagnostics, file, "lines end in LF without CR; this program reads CR LF line ends");
-    input.close();
+    if (part_file && input.byte_order_mark())
+        note(diagnostics, file, "begins with a UTF-8 byte-order mark; this program reads PC text without one");
+    if (part_file && input.doubled_carriage_returns())
+        note(diagnostics, file, "lines end in CR CR LF; this program reads CR LF line ends");
 }
 
-// Prints the section of part.  A part file that does not exist leaves no
+// Tells writer the section of part.  A part file that does not exist leaves no
 // trace, as a questionnaire may have fewer parts; one that cannot be opened
 // or read is noted and leaves the report incomplete.
-std::optional<FatalError> print_part(ReportState& state, TextInput& input, ReportWriter& writer,
-                                     Output& diagnostics, int part)
+std::optional<FatalError> report_part(ReportState& state, TextInput& input, ReportWriter& writer,
+                                      Output& diagnostics, int part)
 {
     char name[] = "MULTIPLE.0";
     name[sizeof name - 2] = static_cast<char>('0' + part);
@@ -48,12 +63,13 @@ std::optional<FatalError> print_part(ReportState& state, TextInput& input, Repor
         return std::nullopt;
     }
     input.attach(fd);
-    auto failure = print_part_file(state, input, writer, part);
+    note_file_faults(input, name, true, diagnostics);
+    auto failure = report_part_file(state, input, writer, part, name);
     if (input.error() != 0) {
         note(diagnostics, name, std::strerror(input.error()));
         state.incomplete = true;
     }
-    close_report_file(input, name, diagnostics);
+    input.close();
     return failure;
 }
 
@@ -62,17 +78,17 @@ std::optional<FatalError> print_part(ReportState& state, TextInput& input, Repor
 bool has_two_group_switch(int argc, const char* const argv[])
 {
     for (int i = 1; i < argc; ++i)
-        if (std::strstr(argv[i], "/2") != nullptr)
+        if (holds_two_group_switch(argv[i]))
             return true;
     return false;
 }
 
-void read_command_line(ReportState& state, int argc, const char* const argv[], Output& diagnostics)
+void read_command_line(ReportState& state, int argc, const char* const argv[],
+                       const CommandLine<ReportWriter*>& line, Output& diagnostics)
 {
     state.two_groups = has_two_group_switch(argc, argv);
-    if (!state.two_groups)
-        note_ignored_arguments(diagnostics, "TALVORK", argc, argv, form_options,
-                               "its switches are /2, --json and --html");
+    note_arguments(diagnostics, argc, argv, line, "ignoring ", "", lacks_two_group_switch);
+    note_arguments(diagnostics, argc, argv, line, "taking ", " for /2 alone", holds_two_group_switch);
 }
 
 std::optional<FatalError> read_group_letters(ReportState& state, TextInput& input)
@@ -89,8 +105,12 @@ std::optional<FatalError> read_group_letters(ReportState& state, TextInput& inpu
     return std::nullopt;
 }
 
-std::optional<FatalError> run_report(ReportState& state, TextInput& input, ReportWriter& writer,
-                                     Output& diagnostics)
+namespace {
+
+// Counts the members, in two-group mode by the group letters of MENUS,
+// giving beginning what it learns on the way.
+std::optional<FatalError> count_members(ReportState& state, TextInput& input, ReportBeginning& beginning,
+                                        Output& diagnostics)
 {
     state.tally.clear();
     if (state.two_groups) {
@@ -98,26 +118,42 @@ std::optional<FatalError> run_report(ReportState& state, TextInput& input, Repor
         if (fd < 0)
             return open_failure("MENUS", errno);
         input.attach(fd);
+        note_file_faults(input, "MENUS", false, diagnostics);
         auto failure = read_group_letters(state, input);
-        close_report_file(input, "MENUS", diagnostics);
+        input.close();
         if (failure)
             return failure;
+        beginning.known_letters = 2;
+        beginning.group_letters[0] = state.group_letter1;
+        beginning.group_letters[1] = state.group_letter2;
     }
 
     int fd = open_by_name("MEMBERS");
     if (fd < 0)
         return open_failure("MEMBERS", errno);
     input.attach(fd);
+    note_file_faults(input, "MEMBERS", false, diagnostics);
     std::uint64_t active_callers = tally_members(input, state.two_groups, state.group_letter1, state.tally);
     int read_error = input.error();
-    close_report_file(input, "MEMBERS", diagnostics);
+    input.close();
     if (read_error != 0)
         return read_failure("MEMBERS", read_error);
 
-    writer.heading(local_time(std::time(nullptr)), active_callers);
-
-    for (int part = 1; part <= part_count; ++part)
-        if (auto failure = print_part(state, input, writer, diagnostics, part))
-            return failure;
+    beginning.heading = ReportHeading{local_time(std::time(nullptr)), active_callers};
     return std::nullopt;
+}
+
+}
+
+std::optional<FatalError> run_report(ReportState& state, TextInput& input, ReportWriter& writer,
+                                     Output& diagnostics)
+{
+    ReportBeginning beginning;
+    beginning.two_groups = state.two_groups;
+    auto failure = count_members(state, input, beginning, diagnostics);
+    writer.report_begins(beginning);
+    for (int part = 1; !failure && part <= part_count; ++part)
+        failure = report_part(state, input, writer, diagnostics, part);
+    writer.report_ends(failure);
+    return failure;
 }

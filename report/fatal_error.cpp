@@ -1,5 +1,7 @@
 #include "fatal_error.h"
 
+#include "note.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -77,7 +79,7 @@ namespace {
 // there is one, each after ": ".
 void write_diagnosis(Output& out, const FatalError& error, void (*write_text)(Output&, std::string_view))
 {
-    out.write("TALVORK");
+    out.write(talvork_name);
     if (error.file != nullptr) {
         out.write(": ");
         write_text(out, error.file);
@@ -116,10 +118,9 @@ void write_fatal_error(Output& out, const FatalError& error, void (*write_text)(
 
 void note_fatal_error(Output& diagnostics, const FatalError& error)
 {
-    write_diagnosis(diagnostics, error, write_as_is);
-    if (error.host_error == 0) {
-        diagnostics.write(": ");
-        diagnostics.write(error.reason);
-    }
-    diagnostics.put('\n');
+    const char* reason = error.host_error != 0 ? std::strerror(error.host_error) : error.reason;
+    if (error.file != nullptr)
+        note(diagnostics, talvork_name, error.file, reason);
+    else
+        note(diagnostics, talvork_name, reason);
 }

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+inline constexpr std::string_view talvork_name = "TALVORK";
+
 // A failure that stops the report.  The report so far stays; the error
 // report is written after it.
 struct FatalError {

@@ -91,6 +91,14 @@ void write_group_key(Output& out, int group, char letter)
     out.write("</span>");
 }
 
+// The keys of both groups, between standing between them.
+void write_group_keys(Output& out, const char (&letters)[2], std::string_view between)
+{
+    write_group_key(out, 1, letters[0]);
+    out.write(between);
+    write_group_key(out, 2, letters[1]);
+}
+
 // The id of the page's text line number n.
 void write_line_id(Output& out, std::int64_t n)
 {
@@ -100,51 +108,45 @@ void write_line_id(Output& out, std::int64_t n)
 
 }
 
-void HtmlReportWriter::begin_page()
+void HtmlReportWriter::report_begins(const ReportBeginning& beginning)
 {
-    if (!page_begun_)
-        out_.write(page_start);
-    page_begun_ = true;
+    beginning_ = beginning;
+    out_.write(page_start);
+    if (beginning.heading)
+        write_heading(*beginning.heading);
 }
 
-void HtmlReportWriter::heading(const std::tm& prepared, std::uint64_t active_callers)
+void HtmlReportWriter::write_heading(const ReportHeading& heading)
 {
-    begin_page();
     out_.write("<header>\r\n<p>Prepared <time datetime=\"");
-    write_prepared_time(out_, prepared);
+    write_prepared_time(out_, heading.prepared);
     out_.write("\">");
-    write_prepared_time(out_, prepared, " at ");
+    write_prepared_time(out_, heading.prepared, " at ");
     out_.write("</time></p>\r\n<p><span class=\"active-callers\">");
-    write_number(out_, static_cast<std::int64_t>(active_callers), 0);
+    write_number(out_, static_cast<std::int64_t>(heading.active_callers), 0);
     out_.write("</span> active callers</p>\r\n");
-    if (state_.two_groups) {
+    if (beginning_.two_groups) {
         out_.write("<p class=\"legend\">Groups: ");
-        write_group_key(out_, 1, state_.group_letter1);
-        out_.write(" ");
-        write_group_key(out_, 2, state_.group_letter2);
+        write_group_keys(out_, beginning_.group_letters, " ");
         out_.write("</p>\r\n");
     }
     out_.write("</header>\r\n");
 }
 
-void HtmlReportWriter::part_begins(int part)
+void HtmlReportWriter::part_begins(std::string_view file)
 {
-    close_part();
-    out_.write("<section class=\"part\">\r\n<h2>MULTIPLE.");
-    out_.put(static_cast<char>('0' + part));
+    out_.write("<section class=\"part\">\r\n<h2>");
+    write_html_text(out_, file);
     out_.write("</h2>\r\n");
-    part_open_ = true;
 }
 
 void HtmlReportWriter::question_begins(std::int64_t slot, int slots)
 {
-    close_question();
     out_.write("<div class=\"question\" data-slot=\"");
     write_number(out_, slot, 0);
     out_.write("\" data-slots=\"");
     write_number(out_, slots, 0);
     out_.write("\">\r\n");
-    question_open_ = true;
     question_lines_ = 0;
 }
 
@@ -178,13 +180,11 @@ void HtmlReportWriter::open_answers()
         out_.put('"');
     }
     out_.write(">\r\n<thead>\r\n");
-    if (state_.two_groups) {
+    if (beginning_.two_groups) {
         out_.write("<tr><th scope=\"col\" rowspan=\"2\" class=\"letter\">Answer</th>"
                    "<th scope=\"col\" rowspan=\"2\" class=\"text\">Text</th>"
                    "<th scope=\"col\" colspan=\"2\" class=\"numbers\">");
-        write_group_key(out_, 1, state_.group_letter1);
-        out_.write("</th><th scope=\"col\" colspan=\"2\" class=\"numbers\">");
-        write_group_key(out_, 2, state_.group_letter2);
+        write_group_keys(out_, beginning_.group_letters, "</th><th scope=\"col\" colspan=\"2\" class=\"numbers\">");
         out_.write("</th><th scope=\"col\" rowspan=\"2\" class=\"bars\">Bars</th></tr>\r\n"
                    "<tr><th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th>"
                    "<th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th></tr>\r\n");
@@ -199,7 +199,7 @@ void HtmlReportWriter::open_answers()
 
 void HtmlReportWriter::answer_line(std::string_view line, const AnswerNumbers& numbers)
 {
-    int groups = state_.two_groups ? 2 : 1;
+    int groups = beginning_.two_groups ? 2 : 1;
     open_answers();
     out_.write("<tr class=\"answer\"><th scope=\"row\" class=\"letter\">");
     write_html_text(out_, line.substr(3, 2));
@@ -211,8 +211,9 @@ void HtmlReportWriter::answer_line(std::string_view line, const AnswerNumbers& n
         out_.write("<td class=\"count\">");
         write_number(out_, numbers.counts[group], 0);
         out_.write("</td><td class=\"percent\">");
-        if (numbers.percents[group]) {
-            write_number(out_, *numbers.percents[group], 0);
+        // Blank where the text report leaves it blank.
+        if (beginning_.two_groups || numbers.respondents[group] > 0) {
+            write_number(out_, numbers.percents[group], 0);
             out_.put('%');
         }
         out_.write("</td>");
@@ -221,17 +222,12 @@ void HtmlReportWriter::answer_line(std::string_view line, const AnswerNumbers& n
     // end of the cell, its end is cut, and the number says how far it goes.
     out_.write("<td class=\"bars\">");
     for (int group = 0; group < groups; ++group) {
-        std::int64_t percent = numbers.percents[group].value_or(0);
+        bool cut = numbers.percents[group] > full_bar;
         out_.write("<div class=\"bar group");
         out_.put(static_cast<char>('1' + group));
-        if (percent > full_bar)
-            out_.write(" cut");
-        out_.write("\" style=\"width: ");
-        write_number(out_, std::min(percent, full_bar), 0);
-        if (percent > full_bar)
-            out_.write("%\"><span class=\"hidden\">bar cut at 100%</span></div>");
-        else
-            out_.write("%\"></div>");
+        out_.write(cut ? " cut\" style=\"width: " : "\" style=\"width: ");
+        write_number(out_, std::min(numbers.percents[group], full_bar), 0);
+        out_.write(cut ? "%\"><span class=\"hidden\">bar cut at 100%</span></div>" : "%\"></div>");
     }
     out_.write("</td></tr>\r\n");
 }
@@ -243,26 +239,19 @@ void HtmlReportWriter::close_answers()
     answers_open_ = false;
 }
 
-void HtmlReportWriter::close_question()
+void HtmlReportWriter::question_ends(bool)
 {
     close_answers();
-    if (question_open_)
-        out_.write("</div>\r\n");
-    question_open_ = false;
+    out_.write("</div>\r\n");
 }
 
-void HtmlReportWriter::close_part()
+void HtmlReportWriter::part_ends()
 {
-    close_question();
-    if (part_open_)
-        out_.write("</section>\r\n");
-    part_open_ = false;
+    out_.write("</section>\r\n");
 }
 
 void HtmlReportWriter::report_ends(const std::optional<FatalError>& failure)
 {
-    begin_page();
-    close_part();
     // The error report opens with an empty line, which the line end after
     // <pre> stands for.
     if (failure) {

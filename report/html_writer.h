@@ -1,6 +1,5 @@
 #pragma once
 
-#include "driver.h"
 #include "output.h"
 #include "report_writer.h"
 
@@ -14,28 +13,25 @@
 // report's error report.
 class HtmlReportWriter : public ReportWriter {
 public:
-    HtmlReportWriter(Output& out, const ReportState& state) : out_(out), state_(state) { }
+    explicit HtmlReportWriter(Output& out) : out_(out) { }
 
-    void heading(const std::tm& prepared, std::uint64_t active_callers) override;
-    void part_begins(int part) override;
+    void report_begins(const ReportBeginning& beginning) override;
+    void part_begins(std::string_view file) override;
     void question_begins(std::int64_t slot, int slots) override;
     void text_line(std::string_view line) override;
     void answer_line(std::string_view line, const AnswerNumbers& numbers) override;
-    void question_ends() override { }
+    void question_ends(bool closed_by_end_line) override;
+    void part_ends() override;
     void report_ends(const std::optional<FatalError>& failure) override;
 
 private:
-    void begin_page();
+    void write_heading(const ReportHeading& heading);
     void open_answers();
     void close_answers();
-    void close_question();
-    void close_part();
 
     Output& out_;
-    const ReportState& state_;
-    bool page_begun_ = false;
-    bool part_open_ = false;
-    bool question_open_ = false;
+    ReportBeginning beginning_;
+    // A run of answer lines stands in one table.
     bool answers_open_ = false;
     // Text lines so far on the page and in the open question, for the ids
     // that name each answer table after its question.

@@ -8,7 +8,7 @@ namespace {
 
 void write_error(Output& out, const FatalError& error)
 {
-    out.write("\"error\": {\"class\": ");
+    out.write("{\"class\": ");
     write_json_string(out, error.text);
     out.write(", \"file\": ");
     if (error.file != nullptr)
@@ -41,58 +41,44 @@ void JsonReportWriter::begin_element(std::uint64_t& elements_before, int depth)
         out_.put(' ');
 }
 
-void JsonReportWriter::close_question()
+void JsonReportWriter::report_begins(const ReportBeginning& beginning)
 {
-    if (question_open_)
-        out_.write("]}");
-    question_open_ = false;
-}
-
-void JsonReportWriter::close_part()
-{
-    close_question();
-    if (part_open_)
-        out_.write("]}");
-    part_open_ = false;
-}
-
-void JsonReportWriter::heading(const std::tm& prepared, std::uint64_t active_callers)
-{
-    out_.write("{\"prepared\": \"");
-    write_prepared_time(out_, prepared);
-    out_.write("\", \"active_callers\": ");
-    write_number(out_, static_cast<std::int64_t>(active_callers), 0);
+    groups_ = beginning.two_groups ? 2 : 1;
+    out_.write("{\"prepared\": ");
+    if (beginning.heading) {
+        out_.put('"');
+        write_prepared_time(out_, beginning.heading->prepared);
+        out_.write("\", \"active_callers\": ");
+        write_number(out_, static_cast<std::int64_t>(beginning.heading->active_callers), 0);
+    } else {
+        out_.write("null, \"active_callers\": null");
+    }
     out_.write(", \"groups\": [");
-    if (state_.two_groups) {
-        write_json_string(out_, {&state_.group_letter1, 1});
-        out_.write(", ");
-        write_json_string(out_, {&state_.group_letter2, 1});
+    for (int group = 0; group < beginning.known_letters; ++group) {
+        if (group > 0)
+            out_.write(", ");
+        write_json_string(out_, {&beginning.group_letters[group], 1});
     }
     out_.write("], \"parts\": [");
-    heading_written_ = true;
 }
 
-void JsonReportWriter::part_begins(int part)
+void JsonReportWriter::part_begins(std::string_view file)
 {
-    close_part();
     begin_element(parts_, 1);
-    out_.write("{\"file\": \"MULTIPLE.");
-    out_.put(static_cast<char>('0' + part));
-    out_.write("\", \"questions\": [");
-    part_open_ = true;
+    out_.write("{\"file\": ");
+    write_json_string(out_, file);
+    out_.write(", \"questions\": [");
     questions_ = 0;
 }
 
 void JsonReportWriter::question_begins(std::int64_t slot, int slots)
 {
-    close_question();
     begin_element(questions_, 2);
     out_.write("{\"slot\": ");
     write_number(out_, slot, 0);
     out_.write(", \"slots\": ");
     write_number(out_, slots, 0);
     out_.write(", \"lines\": [");
-    question_open_ = true;
     lines_ = 0;
 }
 
@@ -106,7 +92,6 @@ void JsonReportWriter::text_line(std::string_view line)
 
 void JsonReportWriter::answer_line(std::string_view line, const AnswerNumbers& numbers)
 {
-    int groups = state_.two_groups ? 2 : 1;
     begin_element(lines_, 3);
     out_.write("{\"answer\": ");
     write_json_string(out_, line.substr(3, 1));
@@ -114,38 +99,44 @@ void JsonReportWriter::answer_line(std::string_view line, const AnswerNumbers& n
     out_.write(", \"text\": ");
     write_json_string(out_, line.substr(6));
     out_.write(", \"counts\": [");
-    for (int group = 0; group < groups; ++group) {
+    for (int group = 0; group < groups_; ++group) {
         if (group > 0)
             out_.write(", ");
         write_number(out_, numbers.counts[group], 0);
     }
     out_.write("], \"percents\": [");
-    for (int group = 0; group < groups; ++group) {
+    for (int group = 0; group < groups_; ++group) {
         if (group > 0)
             out_.write(", ");
-        if (numbers.percents[group])
-            write_number(out_, *numbers.percents[group], 0);
+        if (numbers.respondents[group] > 0)
+            write_number(out_, numbers.percents[group], 0);
         else
             out_.write("null");
     }
     out_.write("]}");
 }
 
+void JsonReportWriter::question_ends(bool closed_by_end_line)
+{
+    out_.write("], \"end_line\": ");
+    out_.write(closed_by_end_line ? "true" : "false");
+    out_.put('}');
+}
+
+void JsonReportWriter::part_ends()
+{
+    out_.write("]}");
+}
+
 void JsonReportWriter::report_ends(const std::optional<FatalError>& failure)
 {
-    if (heading_written_) {
-        close_part();
-        out_.put(']');
-        if (failure) {
-            out_.put(',');
-            end_line(out_);
-            out_.put(' ');
-        }
-    } else {
-        out_.put('{');
-    }
+    out_.write("],");
+    end_line(out_);
+    out_.write(" \"error\": ");
     if (failure)
         write_error(out_, *failure);
+    else
+        out_.write("null");
     out_.put('}');
     end_line(out_);
 }

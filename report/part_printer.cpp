@@ -1,6 +1,6 @@
 #include "part_printer.h"
 
-#include "answer_columns.h"
+#include "answer_numbers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -62,6 +62,58 @@ void fold_slots(AnswerTally& tally, int part, std::int64_t slot, int slots)
                 tally.add(group, part, slot, cell, tally.count(group, part, later, cell));
 }
 
+// Tells writer the lines of the question block in slot up to its end line,
+// telling the caller whether there was one.
+std::optional<FatalError> report_block(ReportState& state, TextInput& input, ReportWriter& writer, int part,
+                                       std::int64_t slot, bool& closed_by_end_line)
+{
+    LineField& field = state.field;
+    closed_by_end_line = false;
+    while (!input.at_end()) {
+        if (!read_into_field(input, field))
+            return std::nullopt;
+        std::string_view line = field.line();
+        if (is_answer_line(line)) {
+            AnswerNumbers numbers = answer_numbers(state.tally, state.two_groups, part, slot, line[3]);
+            if (overflows(numbers))
+                return overflow_failure();
+            writer.answer_line(line, numbers);
+        } else if (is_end_line(line)) {
+            closed_by_end_line = true;
+            return std::nullopt;
+        } else {
+            writer.text_line(line);
+        }
+    }
+    return std::nullopt;
+}
+
+// Tells writer the question blocks of part, up to a header that is no
+// number.  A line that a read failure cut short ends the section before it.
+std::optional<FatalError> report_questions(ReportState& state, TextInput& input, ReportWriter& writer, int part)
+{
+    LineField& field = state.field;
+    std::int64_t slot = 1;
+    while (!input.at_end()) {
+        if (!read_into_field(input, field))
+            return std::nullopt;
+        remove_kind_letter(field);
+        std::optional<int> slots = header_number(field.line());
+        if (!slots)
+            return std::nullopt;
+        if (*slots >= 2)
+            fold_slots(state.tally, part, slot, *slots);
+        writer.question_begins(slot, *slots);
+        bool closed_by_end_line = false;
+        auto failure = report_block(state, input, writer, part, slot, closed_by_end_line);
+        writer.question_ends(closed_by_end_line);
+        if (failure || !closed_by_end_line)
+            return failure;
+        slot += *slots;
+    }
+    return std::nullopt;
+}
+
 }
 
 std::optional<int> header_number(std::string_view text)
@@ -101,40 +153,13 @@ bool is_end_line(std::string_view line)
     return line.size() >= 2 && line[0] == '&' && (line[1] == 'X' || line[1] == 'x');
 }
 
-std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, ReportWriter& writer, int part)
+std::optional<FatalError> report_part_file(ReportState& state, TextInput& input, ReportWriter& writer, int part,
+                                           std::string_view file)
 {
     if (input.at_end())
         return std::nullopt;
-    writer.part_begins(part);
-
-    LineField& field = state.field;
-    std::int64_t slot = 1;
-    // A line that a read failure cut short ends the section before it.
-    while (!input.at_end()) {
-        if (!read_into_field(input, field))
-            return std::nullopt;
-        remove_kind_letter(field);
-        std::optional<int> slots = header_number(field.line());
-        if (!slots)
-            return std::nullopt;
-        if (*slots >= 2)
-            fold_slots(state.tally, part, slot, *slots);
-        writer.question_begins(slot, *slots);
-        while (!input.at_end()) {
-            if (!read_into_field(input, field))
-                return std::nullopt;
-            std::string_view line = field.line();
-            if (is_answer_line(line)) {
-                if (auto failure = print_answer(state, writer, part, slot, line))
-                    return failure;
-            } else if (is_end_line(line)) {
-                writer.question_ends();
-                slot += *slots;
-                break;
-            } else {
-                writer.text_line(line);
-            }
-        }
-    }
-    return std::nullopt;
+    writer.part_begins(file);
+    auto failure = report_questions(state, input, writer, part);
+    writer.part_ends();
+    return failure;
 }

@@ -18,7 +18,8 @@ bool is_answer_line(std::string_view line);
 // '&X' or '&x' ends a question block.
 bool is_end_line(std::string_view line);
 
-// Prints the section of questionnaire part 1 to 5 from its file MULTIPLE.n,
+// Tells writer the section of questionnaire part 1 to 5 from its file,
 // attached to input; an empty file leaves no trace, and the section ends
 // where a read fails, input.error() telling why.
-std::optional<FatalError> print_part_file(ReportState& state, TextInput& input, ReportWriter& writer, int part);
+std::optional<FatalError> report_part_file(ReportState& state, TextInput& input, ReportWriter& writer, int part,
+                                           std::string_view file);

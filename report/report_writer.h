@@ -8,33 +8,54 @@
 #include <optional>
 #include <string_view>
 
-// The numbers beside an answer line: a count and a percentage for each
-// group, only the first used in the one-group report.  A percentage is
-// missing where the report leaves it blank: in the one-group report, for a
-// question nobody answered.
+// What the heading says, known once MEMBERS is counted.
+struct ReportHeading {
+    std::tm prepared;
+    std::uint64_t active_callers;
+};
+
+// What the report's beginning tells: the mode, the group letters as far as
+// MENUS was read (none in the one-group report), and the heading unless
+// the run stopped before it.
+struct ReportBeginning {
+    bool two_groups = false;
+    int known_letters = 0;
+    char group_letters[2] = {};
+    std::optional<ReportHeading> heading;
+};
+
+// The numbers beside an answer line for each group, only the first used in
+// the one-group report: how many chose the answer, how many answered the
+// question, the base of the percentage, and the percentage, 0 where the
+// base is 0.
 struct AnswerNumbers {
     std::int64_t counts[2];
-    std::optional<std::int64_t> percents[2];
+    std::int64_t respondents[2];
+    std::int64_t percents[2];
 };
 
 // What the report says, in the order it says it.  The driver and the part
 // printer tell a writer what they read and count, and the writer of each
-// output form turns that into bytes.
+// output form turns that into bytes.  Every beginning is followed by its
+// end, a failure or not, so a writer closes what it opened as it is told.
 class ReportWriter {
 public:
     virtual ~ReportWriter() = default;
 
-    virtual void heading(const std::tm& prepared, std::uint64_t active_callers) = 0;
-    // The section of part 1 to 5, from its file MULTIPLE.n.
-    virtual void part_begins(int part) = 0;
+    // Once, first.
+    virtual void report_begins(const ReportBeginning& beginning) = 0;
+    // The section of a part, from its file MULTIPLE.n.
+    virtual void part_begins(std::string_view file) = 0;
     // A question block, from its header: its first answer slot and the
     // number of slots it takes.
     virtual void question_begins(std::int64_t slot, int slots) = 0;
     virtual void text_line(std::string_view line) = 0;
     virtual void answer_line(std::string_view line, const AnswerNumbers& numbers) = 0;
-    // The block's end line; a block that runs to the end of its file has none.
-    virtual void question_ends() = 0;
-    // The end of the run, complete or stopped by failure.
+    // Whether the block's end line closed it; one that runs to the end of
+    // its file, or that a failure cut short, has none.
+    virtual void question_ends(bool closed_by_end_line) = 0;
+    virtual void part_ends() = 0;
+    // Once, last: the run complete or stopped by failure.
     virtual void report_ends(const std::optional<FatalError>& failure) = 0;
 };
 

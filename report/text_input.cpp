@@ -18,9 +18,10 @@ void TextInput::attach(int fd)
     fd_ = fd;
     error_ = 0;
     ended_ = false;
-    first_line_feed_seen_ = false;
+    first_read_ = true;
     lone_line_feeds_ = false;
-    last_read_ = '\0';
+    byte_order_mark_ = false;
+    doubled_carriage_returns_ = false;
     position_ = 0;
     length_ = 0;
 }
@@ -54,20 +55,20 @@ bool TextInput::fill()
         count = static_cast<std::size_t>(static_cast<char*>(mark) - (buffer_ + length_));
         ended_ = true;
     }
-    if (!first_line_feed_seen_)
-        look_for_first_line_feed(buffer_ + length_, count);
+    if (first_read_)
+        look_at_first_read(buffer_ + length_, count);
     length_ += count;
     return count > 0;
 }
 
-void TextInput::look_for_first_line_feed(const char* read, std::size_t count)
+void TextInput::look_at_first_read(const char* read, std::size_t count)
 {
-    if (auto* line_feed = static_cast<const char*>(std::memchr(read, '\n', count))) {
-        first_line_feed_seen_ = true;
-        lone_line_feeds_ = (line_feed > read ? line_feed[-1] : last_read_) != '\r';
-    } else if (count > 0) {
-        last_read_ = read[count - 1];
-    }
+    static constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
+    first_read_ = false;
+    const char* line_end = find_line_end(read, read, read + count);
+    lone_line_feeds_ = line_end == nullptr && std::memchr(read, '\n', count) != nullptr;
+    byte_order_mark_ = count >= 3 && std::memcmp(read, byte_order_mark, 3) == 0;
+    doubled_carriage_returns_ = line_end != nullptr && line_end > read && line_end[-1] == '\r';
 }
 
 std::string_view TextInput::read_line_across_reads(std::size_t keep)

@@ -44,9 +44,16 @@ public:
     // strikes.
     int error() const { return error_; }
 
-    // True when the first LF read has no CR before it: the file's lines end
-    // in LF alone, as a Unix editor or a text-mode copy leaves them.
+    // What the first read of the file shows, known once at_end() or a line
+    // has read it.  The first read takes up to sizeof buffer_ bytes, the
+    // whole of most files.  lone_line_feeds(): it holds an LF but no CR LF,
+    // as a Unix editor or a text-mode copy leaves the lines; an LF inside a
+    // record of a CR LF file does not count.  byte_order_mark(): the file
+    // begins with the UTF-8 byte-order mark EF BB BF.
+    // doubled_carriage_returns(): its first line ends CR CR LF.
     bool lone_line_feeds() const { return lone_line_feeds_; }
+    bool byte_order_mark() const { return byte_order_mark_; }
+    bool doubled_carriage_returns() const { return doubled_carriage_returns_; }
 
     static constexpr std::size_t line_limit = 256;
 
@@ -69,7 +76,7 @@ private:
     std::string_view read_line_across_reads(std::size_t keep);
     bool fill();
     void skip_rest_of_line();
-    void look_for_first_line_feed(const char* read, std::size_t count);
+    void look_at_first_read(const char* read, std::size_t count);
 
     // The kernel copies a read several times faster into a buffer that lies
     // in its pages as the file does (TALVORK on MEMBERS: a quarter of the
@@ -80,10 +87,10 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool ended_ = true;
-    bool first_line_feed_seen_ = false;
+    bool first_read_ = true;
     bool lone_line_feeds_ = false;
-    // The last byte of the previous read, which may stand before the first LF.
-    char last_read_ = '\0';
+    bool byte_order_mark_ = false;
+    bool doubled_carriage_returns_ = false;
     std::size_t position_ = 0;
     std::size_t length_ = 0;
     char held_[line_limit];

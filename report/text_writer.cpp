@@ -41,16 +41,18 @@ void write_heading(Output& out, const std::tm& now, std::uint64_t active_callers
     end_line(out);
 }
 
-void TextReportWriter::heading(const std::tm& prepared, std::uint64_t active_callers)
+void TextReportWriter::report_begins(const ReportBeginning& beginning)
 {
-    write_heading(out_, prepared, active_callers);
+    beginning_ = beginning;
+    if (beginning.heading)
+        write_heading(out_, beginning.heading->prepared, beginning.heading->active_callers);
 }
 
-void TextReportWriter::part_begins(int part)
+void TextReportWriter::part_begins(std::string_view file)
 {
     end_line(out_);
-    out_.write("*** MULTIPLE.");
-    out_.put(static_cast<char>('0' + part));
+    out_.write("*** ");
+    out_.write(file);
     out_.write(" ***");
     end_line(out_);
     end_line(out_);
@@ -62,17 +64,19 @@ void TextReportWriter::text_line(std::string_view line)
     end_line(out_);
 }
 
+// In the one-group report the percentage of a question nobody answered is
+// left blank; in the two-group report it is 0.
 void TextReportWriter::answer_line(std::string_view line, const AnswerNumbers& numbers)
 {
-    if (state_.two_groups) {
-        write_group_columns(out_, numbers.counts[0], state_.group_letter1, *numbers.percents[0]);
-        write_group_columns(out_, numbers.counts[1], state_.group_letter2, *numbers.percents[1]);
+    if (beginning_.two_groups) {
+        for (int group = 0; group < 2; ++group)
+            write_group_columns(out_, numbers.counts[group], beginning_.group_letters[group], numbers.percents[group]);
         out_.write(line.substr(0, two_group_line_width));
     } else {
         write_number(out_, numbers.counts[0], 4);
-        if (numbers.percents[0]) {
+        if (numbers.respondents[0] > 0) {
             out_.put(' ');
-            write_number(out_, *numbers.percents[0], 3);
+            write_number(out_, numbers.percents[0], 3);
             out_.put('%');
         } else {
             out_.write("    %");
@@ -82,9 +86,10 @@ void TextReportWriter::answer_line(std::string_view line, const AnswerNumbers& n
     end_line(out_);
 }
 
-void TextReportWriter::question_ends()
+void TextReportWriter::question_ends(bool closed_by_end_line)
 {
-    end_line(out_);
+    if (closed_by_end_line)
+        end_line(out_);
 }
 
 void TextReportWriter::report_ends(const std::optional<FatalError>& failure)

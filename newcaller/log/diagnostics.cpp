@@ -1,28 +1,30 @@
 #include "diagnostics.h"
 
+#include "note.h"
 #include "registration_log.h"
 
+#include <algorithm>
 #include <cstring>
 
 void report_log_error(Output& diagnostics, std::string_view program,
                       std::string_view action, int error_number)
 {
-    diagnostics.write(program);
-    diagnostics.write(": cannot ");
+    begin_note(diagnostics, program);
+    diagnostics.write("cannot ");
     diagnostics.write(action);
     diagnostics.write(" ");
     diagnostics.write(log_name);
     diagnostics.write(": ");
     diagnostics.write(std::strerror(error_number));
-    diagnostics.put('\n');
+    end_note(diagnostics);
 }
 
 void report_left_out(Output& diagnostics, std::string_view program, std::uint64_t marker_line)
 {
-    diagnostics.write(program);
-    diagnostics.write(": ");
-    diagnostics.write(log_name);
-    diagnostics.write(":");
-    write_number(diagnostics, static_cast<std::int64_t>(marker_line), 0);
-    diagnostics.write(": record without a caller number left out\n");
+    char subject[sizeof log_name + decimal_room];
+    char* end = std::copy(log_name, log_name + sizeof log_name - 1, subject);
+    *end++ = ':';
+    end = append_decimal(end, static_cast<std::int64_t>(marker_line));
+    note(diagnostics, program, {subject, static_cast<std::size_t>(end - subject)},
+         "record without a caller number left out");
 }

@@ -1,33 +1,45 @@
 #include "log_tool.h"
 
 #include "diagnostics.h"
-#include "registration_log.h"
 #include "system.h"
-#include "usage.h"
 
 #include <cerrno>
+#include <optional>
+
+namespace {
+
+Output out(standard_output());
+Output diagnostics(standard_error());
+
+}
 
 int run_log_tool(int argc, char* argv[], const LogTool& tool)
 {
-    std::string_view program = tool.program;
-    if (auto status = answer_usage_request(argc, argv, program, tool.usage))
+    const CommandLine<LogScan>& line = tool.command_line;
+    if (auto status = answer_usage_request(argc, argv, line, out, diagnostics))
         return *status;
 
-    Output out(standard_output());
-    Output diagnostics(standard_error());
-    auto form = chosen_form(argc, argv, program, tool.options, diagnostics);
+    auto form = chosen_form(argc, argv, line, diagnostics);
     if (!form)
-        return finish_output(out, diagnostics, program, 2);
-    note_ignored_arguments(diagnostics, program, argc, argv, tool.options, tool.why_arguments_are_ignored);
+        return finish_output(out, diagnostics, line.program, 2);
+    note_arguments(diagnostics, argc, argv, line, "ignoring ", "");
     int status;
 
     int log_fd = open_log();
     if (log_fd < 0) {
-        report_log_error(diagnostics, program, "open", errno);
+        report_log_error(diagnostics, line.program, "open", errno);
         status = 1;
     } else {
-        status = tool.scans[*form](log_fd, out, diagnostics);
+        LogScan scan = *form != nullptr ? (*form)->chooses : tool.default_scan;
+        status = scan(log_fd, out, diagnostics);
         close_file(log_fd);
     }
-    return finish_output(out, diagnostics, program, status);
+    return finish_output(out, diagnostics, line.program, status);
+}
+
+LogReader& log_reader(int log_fd)
+{
+    static std::optional<LogReader> reader;
+    reader.emplace(log_fd);
+    return *reader;
 }

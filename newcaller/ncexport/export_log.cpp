@@ -3,6 +3,7 @@
 #include "csv_export.h"
 #include "diagnostics.h"
 #include "json_export.h"
+#include "log_tool.h"
 #include "record_fields.h"
 #include "registration_log.h"
 #include "text_export.h"
@@ -10,7 +11,7 @@
 template <const ExportForm& form>
 int export_log(int log_fd, Output& out, Output& diagnostics)
 {
-    LogReader log(log_fd);
+    LogReader& log = log_reader(log_fd);
     Line from, date, subject, details[4];
     std::uint64_t marker_line;
 

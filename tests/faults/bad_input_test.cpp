@@ -39,8 +39,10 @@ struct ReportCase {
 
 class BadReportInput : public testing::TestWithParam<ReportCase> { };
 
-// Only a file whose first LF has no CR before it, which looks like a file
-// of LF lines, is noted.
+// Only a file whose first read holds an LF and no CR LF, which looks like
+// a file of LF lines, is noted; an LF inside a record of a CR LF file is
+// not.  A part file is noted for a byte-order mark or lines that end CR CR
+// LF, which make its first question header no number.
 TEST_P(BadReportInput, PrintsTheWholeReport)
 {
     const ReportCase& c = GetParam();
@@ -88,7 +90,12 @@ INSTANTIATE_TEST_SUITE_P(Members, BadReportInput, testing::Values(
                crlf_lines({with_bytes(member_record('M', 'T', {{1, "A"}}), {{10, '\n'}, {20, '\r'}}),
                            with_bytes(member_record('M', 'T', {{1, "B"}}), {{0, '\n'}}),
                            with_bytes(member_record('M', 'T', {{1, "B"}}), {{253, '\r'}}), "\n\r"}),
-               questionnaire, report("3", answers("   1  33%", "   2  67%")), lone_line_feeds("MEMBERS")},
+               questionnaire, report("3", answers("   1  33%", "   2  67%"))},
+    // The two records read as one line, the first 254 characters of which
+    // are the first record.
+    ReportCase{"LineFeedsAlone", {}, "",
+               member_record('M', 'T', {{1, "A"}}) + "\n" + member_record('M', 'T', {{1, "B"}}) + "\n",
+               questionnaire, report("1", answers("   1 100%", "   0   0%")), lone_line_feeds("MEMBERS")},
     // The record holding 1Ah ends before its status; nothing after it counts.
     ReportCase{"EndOfFileByteInTheMiddle", {}, "",
                crlf_lines({member_record('M', 'T', {{1, "A"}}),
@@ -97,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Members, BadReportInput, testing::Values(
                questionnaire, report("1", answers("   1 100%", "   0   0%"))},
     ReportCase{"BinaryGarbage", {}, "",
                crlf_lines({garbage(), member_record('M', 'T', {{1, "A"}}), with_bytes(garbage(), {{54, 'T'}})}),
-               questionnaire, report("2", answers("   1 100%", "   0   0%")), lone_line_feeds("MEMBERS")},
+               questionnaire, report("2", answers("   1 100%", "   0   0%"))},
     // Only the first 254 characters make the record: the letters after them
     // are not answers.
     ReportCase{"LinesOfOneHundredThousandCharacters", {}, "",
@@ -121,8 +128,14 @@ INSTANTIATE_TEST_SUITE_P(PartFile, BadReportInput, testing::Values(
                report("2", {"   1  50%   A. Yes", "Before"})},
     ReportCase{"BinaryGarbage", {}, "", two_members, crlf_lines({"1", garbage(), "   A. Yes", "&X"}),
                report("2", {garbage().substr(0, 80), "   1  50%   A. Yes", ""})},
-    ReportCase{"GarbageHeader", {}, "", two_members, crlf_lines({garbage(), "   A. Yes", "&X"}), report("2", {}),
+    ReportCase{"GarbageHeader", {}, "", two_members, crlf_lines({garbage(), "   A. Yes", "&X"}), report("2", {})},
+    ReportCase{"LineFeedsAlone", {}, "", two_members, "1\n   A. Yes\n&X\n", report("2", {}),
                lone_line_feeds("MULTIPLE.1")},
+    ReportCase{"ByteOrderMark", {}, "", two_members, "\xEF\xBB\xBF" + questionnaire, report("2", {}),
+               "TALVORK: MULTIPLE.1: begins with a UTF-8 byte-order mark; this program reads PC text without one\n"},
+    ReportCase{"DoubledCarriageReturns", {}, "", two_members,
+               "1\r\r\nDo you like the board?\r\r\n   A. Yes\r\r\n&X\r\r\n", report("2", {}),
+               "TALVORK: MULTIPLE.1: lines end in CR CR LF; this program reads CR LF line ends\n"},
     // A line keeps its first 80 characters, an answer line of them its first 70.
     ReportCase{"LinesOfOneHundredThousandCharacters", {}, "", two_members,
                crlf_lines({"1", std::string(100000, '='), "   A. Yes", "   B. " + std::string(99994, 'b'), "&X"}),
@@ -133,8 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Menus, BadReportInput, testing::Values(
     // A lone LF stays inside the first line; NUL is the second group letter.
     ReportCase{"LoneLineFeedAndNulByte", {"/2"}, "GROUPS\nXX\r\nM" + nul + "\r\n", two_members, questionnaire,
                report("2", {"Do you like the board?", "   1M/100%   0" + nul + "/ 0%    A. Yes",
-                            "   0M/ 0%    1" + nul + "/100%   B. No", ""}),
-               lone_line_feeds("MENUS")}),
+                            "   0M/ 0%    1" + nul + "/100%   B. No", ""})}),
     CaseName());
 
 TEST(BadReportInput, MenusEndedByItsEndMarkAfterOneLine)

@@ -1,9 +1,9 @@
 """TALVORK's JSON and HTML forms against its text report on the same files:
-examples/, generated service directories and a small one of odd cases.  The
-JSON is read with python3's json module, the HTML with its html.parser and
-in headless Chromium, and every line, count and percentage agrees with the
-text report, whose columns this test puts together itself from the report's
-layout.
+examples/, generated service directories and small ones of odd cases and
+failures.  The JSON is read with python3's json module, and the text report
+put together from it alone by the report's layout is the text report to the
+byte.  The HTML is read with html.parser and in headless Chromium, and
+shows what the JSON holds.
 
 Environment: TALVORK, the program; GENERATE_SERVICE_FILES, the generator
 of service directories; EXAMPLES, the examples/ directory."""
@@ -19,13 +19,14 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
 import browser  # noqa: E402
-from code_page_437 import decode  # noqa: E402
+from code_page_437 import decode, encode  # noqa: E402
 from program_run import InFreshDirectory, run  # noqa: E402
 
 TALVORK = os.environ.get("TALVORK", "")
 GENERATE_SERVICE_FILES = os.environ.get("GENERATE_SERVICE_FILES", "")
 EXAMPLES = os.environ.get("EXAMPLES", "")
-PREPARED = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d")
+PREPARED = re.compile(r"(\d{4})-(\d\d)-(\d\d)T(\d\d:\d\d:\d\d)")
+KEYS = ["prepared", "active_callers", "groups", "parts", "error"]
 GROUP1_BAR = (0x1F, 0x3F, 0x66)
 GROUP2_BAR = (0xF3, 0xD2, 0x9A)
 
@@ -80,38 +81,40 @@ def columns(numbers, groups):
         return "%4d" % count + ("    %" if percent is None else " %3d%%" % percent)
     text = ""
     for count, letter, percent in zip(numbers["counts"], groups, numbers["percents"]):
+        # A group nobody in which answered has 0% in the text report.
+        percent = percent or 0
         text += "%4d%s/" % (count, letter) + ("%2d%% " % percent if percent <= 99 else "%3d%%" % percent)
     return text
 
 
-def expected_text_lines(report):
-    """The lines of the text report after its first, put together from what
-    the JSON holds by the text report's layout; and where the last question of
-    a part ends, so that the empty line of an end line may follow."""
-    lines, part_ends = [], []
-    if "active_callers" in report:
-        lines += ["%d active callers" % report["active_callers"], ""]
-        width = 59 if report["groups"] else 70
-        for part in report["parts"]:
-            lines += ["", "*** %s ***" % part["file"], ""]
-            for number, question in enumerate(part["questions"]):
-                for line in question["lines"]:
-                    if "answer" in line:
-                        answer_line = "   %s. %s" % (line["answer"], line["text"])
-                        lines.append(columns(line, report["groups"]) + answer_line[:width])
-                    else:
-                        lines.append(line["text"])
-                # Only the last question can run to the end of its file
-                # or stop at a failure.
-                if number + 1 < len(part["questions"]):
-                    lines.append("")
+def rebuilt_text_report(report):
+    """The text report put together from the JSON document alone by the text
+    report's layout, in the service's bytes."""
+    lines = []
+    if report["prepared"] is not None:
+        year, month, day, time = PREPARED.fullmatch(report["prepared"]).groups()
+        lines += ["TALVORK report prepared %s-%s-%s at %s" % (month, day, year[-2:], time),
+                  "%d active callers" % report["active_callers"], ""]
+    width = 59 if report["groups"] else 70
+    for part in report["parts"]:
+        lines += ["", "*** %s ***" % part["file"], ""]
+        for question in part["questions"]:
+            for line in question["lines"]:
+                if "answer" in line:
+                    answer_line = "   %s. %s" % (line["answer"], line["text"])
+                    lines.append(columns(line, report["groups"]) + answer_line[:width])
                 else:
-                    part_ends.append(len(lines))
-    error = report.get("error")
-    if error:
+                    lines.append(line["text"])
+            if question["end_line"]:
+                lines.append("")
+    error = report["error"]
+    if error is not None:
+        # The status is the system's error number, and the reason its text.
         lines += ["", "? Error: " + error["class"] + (" error in file " + error["file"] if error["file"] else ""),
-                  "  Error Code%5d" % error["code"] + (", Status  %04X" % error["status"] if error["status"] else "")]
-    return lines, part_ends
+                  "  Error Code%5d" % error["code"] + (", Status  %04X" % error["status"] if error["status"] else ""),
+                  "  TALVORK" + (": " + error["file"] if error["file"] else "")
+                  + (": " + error["reason"] if error["status"] else "")]
+    return b"".join(encode(line) + b"\r\n" for line in lines)
 
 
 def text_lines(text_report):
@@ -119,25 +122,8 @@ def text_lines(text_report):
     return [decode(line) for line in text_report.split(b"\r\n")]
 
 
-def check_text_agrees(test, text_report, report):
-    """The text report holds the lines that the JSON gives, in order."""
-    lines = text_lines(text_report)
-    test.assertEqual(lines.pop(), "")
-    if "error" in report:
-        test.assertTrue(lines.pop().startswith("  TALVORK"))
-    if "active_callers" in report:
-        test.assertRegex(lines.pop(0), r"^TALVORK report prepared \d\d-\d\d-\d\d at \d\d:\d\d:\d\d$")
-    expected, part_ends = expected_text_lines(report)
-    # After the last question of a part comes the next part, the error
-    # report or the end, each but the end opening with an empty line; one
-    # more empty line before it is the question's end line.
-    inserted = 0
-    for end in part_ends:
-        at = end + inserted
-        if lines[at:at + 2] == ["", ""] or lines[at:] == [""]:
-            expected.insert(at, "")
-            inserted += 1
-    test.assertEqual(lines, expected)
+def heading_line(report):
+    return report.split(b"\r\n", 1)[0]
 
 
 class ReportPage(html.parser.HTMLParser):
@@ -227,6 +213,27 @@ def page_content(page):
     return parser.report
 
 
+def page_view(report):
+    """What the page shows of the JSON document: nothing before its heading
+    is known, no question's end line, and a percentage of a group nobody in
+    which answered 0%, as in the text report."""
+    if report["active_callers"] is None:
+        view = {}
+    else:
+        view = {"active_callers": report["active_callers"], "groups": report["groups"], "parts": []}
+        for part in report["parts"]:
+            questions = []
+            for question in part["questions"]:
+                lines = [dict(line, percents=[percent if percent is not None or not report["groups"] else 0
+                                              for percent in line["percents"]]) if "answer" in line else line
+                         for line in question["lines"]]
+                questions.append({"slot": question["slot"], "slots": question["slots"], "lines": lines})
+            view["parts"].append({"file": part["file"], "questions": questions})
+    if report["error"] is not None:
+        view["error"] = report["error"]
+    return view
+
+
 def check_page_agrees(test, content, report, error_lines):
     """The page shows what the JSON holds; each bar is as long as its
     percentage, up to the whole cell, and marked as cut past it."""
@@ -236,8 +243,8 @@ def check_page_agrees(test, content, report, error_lines):
                 if "bars" in line:
                     test.assertEqual(line.pop("bars"), [(min(percent or 0, 100), (percent or 0) > 100)
                                                         for percent in line["percents"]])
-    expected = dict(report)
-    if "error" in report:
+    expected = page_view(report)
+    if "error" in expected:
         # The page ends with the text report's error report.
         expected["error"] = "".join(line + "\n" for line in error_lines)
         content["error"] = content["error"].replace("\r\n", "\n").removeprefix("\n")
@@ -253,17 +260,22 @@ class Forms(InFreshDirectory):
                 self.check_forms(directory, mode)
 
     def check_forms(self, directory, mode):
-        text_report, text_errors, text_status = talvork(directory, *mode)
-        document, json_errors, json_status = talvork(directory, "--json", *mode)
+        # The two runs may fall on either side of a second, and then their
+        # heading times differ; another pair of runs settles it.
+        for _ in range(3):
+            text_report, text_errors, text_status = talvork(directory, *mode)
+            document, json_errors, json_status = talvork(directory, "--json", *mode)
+            report = json.loads(document.decode("utf-8"))
+            rebuilt = rebuilt_text_report(report)
+            if heading_line(rebuilt) == heading_line(text_report):
+                break
+        self.assertEqual(list(report), KEYS)
+        # The JSON gives 00h as the blank a screen showed for it.
+        self.assertEqual(rebuilt, text_report.replace(b"\0", b" "))
         page, html_errors, html_status = talvork(directory, "--html", *mode)
         # The notes on standard error and the exit status do not depend on the form.
         self.assertEqual((json_errors, json_status), (text_errors, text_status))
         self.assertEqual((html_errors, html_status), (text_errors, text_status))
-
-        report = json.loads(document.decode("utf-8"))
-        if "prepared" in report:
-            self.assertRegex(report["prepared"], PREPARED)
-        check_text_agrees(self, text_report, report)
 
         # Nothing to load: no script, link or image (ReportPage refuses
         # them) and nothing fetched by the style.
@@ -271,7 +283,6 @@ class Forms(InFreshDirectory):
         self.assertNotIn(b"url(", page[:page.index(b"</style>")])
         content = page_content(page.decode("utf-8"))
         content.pop("prepared", None)
-        report.pop("prepared", None)
         error_lines = text_lines(text_report)[-4:-1]
         check_page_agrees(self, content, report, error_lines)
 
@@ -299,6 +310,11 @@ class Forms(InFreshDirectory):
         (self.root / "MENUS").write_bytes(crlf("GROUPS", "MF"))
         (self.root / "MULTIPLE.1").write_bytes(crlf("1", "   A. Yes", "&X", "29", "Before", "   A. Too many", "After"))
         self.check_directory(self.root)
+        # A part file that cannot be read, between two that can.
+        (self.root / "MULTIPLE.1").write_bytes(crlf("1", "   A. Yes", "&X", "1", "   B. No"))
+        (self.root / "MULTIPLE.2").mkdir()
+        (self.root / "MULTIPLE.3").write_bytes(crlf("1", "Third", "&X"))
+        self.check_directory(self.root)
 
     def test_json_shape(self):
         write_odd_cases(self.root)
@@ -309,11 +325,13 @@ class Forms(InFreshDirectory):
             {"text": "Tom & \"Jerry\" <b>caf\u00e9</b>"},
             {"text": ""},
             {"answer": "A", "text": "Yes \u2500\u2500 & <no>", "counts": [1, 1], "percents": [50, 100]},
-            {"answer": "B", "text": "No", "counts": [1, 0], "percents": [50, 0]}]})
+            {"answer": "B", "text": "No", "counts": [1, 0], "percents": [50, 0]}], "end_line": True})
         self.assertEqual(questions[1]["lines"][1:], [
             {"answer": "A", "text": "Past 100", "counts": [4, 0], "percents": [200, 0]},
             {"answer": "B", "text": "Also", "counts": [0, 1], "percents": [0, 100]}])
+        self.assertEqual(report["parts"][0]["questions"][2]["lines"][1]["percents"], [None, None])
         self.assertEqual(report["parts"][1]["questions"][0]["lines"][1]["text"], "x\ty")
+        self.assertFalse(report["parts"][1]["questions"][0]["end_line"])
         one_group = json.loads(talvork(self.root, "--json")[0].decode("utf-8"))
         self.assertEqual(one_group["groups"], [])
         self.assertEqual(one_group["parts"][0]["questions"][2]["lines"][1],

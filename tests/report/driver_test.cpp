@@ -40,6 +40,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoGroupSwitch, testing::Values(
     SwitchCase{{"a", "b/2c"}, true}, SwitchCase{{"/", "2"}, false}, SwitchCase{{"/1"}, false},
     SwitchCase{{"2/"}, false}, SwitchCase{{"\\2"}, false}, SwitchCase{{"-2"}, false}, SwitchCase{{""}, false}));
 
+// A program started as ./v1/2/TALVORK has no switch in its tail.
+TEST(TwoGroupSwitch, IsNotLookedForInTheProgramsName)
+{
+    const char* argv[] = {"./v1/2/TALVORK", "x"};
+    EXPECT_FALSE(has_two_group_switch(2, argv));
+}
+
 struct NumberCase {
     std::int64_t value;
     int width;

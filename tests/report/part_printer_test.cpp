@@ -1,10 +1,15 @@
+#include "case_name.h"
+#include "memory_file.h"
 #include "part_printer.h"
 #include "printable.h"
+#include "sample_files.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,5 +76,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineKind, testing::Values(
     LineKindCase{"&X", false, true}, LineKindCase{"&x", false, true}, LineKindCase{"&Xtra", false, true},
     LineKindCase{"&", false, false}, LineKindCase{"& X", false, false}, LineKindCase{"X&", false, false},
     LineKindCase{"&Y", false, false}, LineKindCase{"", false, false}));
+
+// What a writer is told, one event a line.
+class EventLog : public ReportWriter {
+public:
+    void report_begins(const ReportBeginning&) override { }
+    void part_begins(std::string_view file) override { log_ += "part " + std::string(file) + "\n"; }
+    void question_begins(std::int64_t slot, int slots) override
+    {
+        log_ += "question " + std::to_string(slot) + " " + std::to_string(slots) + "\n";
+    }
+    void text_line(std::string_view line) override { log_ += "text " + std::string(line) + "\n"; }
+    void answer_line(std::string_view line, const AnswerNumbers& numbers) override
+    {
+        log_ += "answer " + std::string(line.substr(3, 1)) + " " + std::to_string(numbers.counts[0]) + "\n";
+    }
+    void question_ends(bool closed_by_end_line) override
+    {
+        log_ += closed_by_end_line ? "end line\n" : "no end line\n";
+    }
+    void part_ends() override { log_ += "part ends\n"; }
+    void report_ends(const std::optional<FatalError>&) override { }
+
+    const std::string& log() const { return log_; }
+
+private:
+    std::string log_;
+};
+
+struct EventsCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string events;
+    bool failure = false;
+};
+
+void PrintTo(const EventsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PartEvents : public testing::TestWithParam<EventsCase> { };
+
+// Whatever stops a section, each question and the part that began are
+// told to end.
+TEST_P(PartEvents, EveryBeginningHasItsEnd)
+{
+    auto state = std::make_unique<ReportState>();
+    // Part 1, slot 2, letter A: 328 of 1, a percentage too large.
+    state->tally.add(1, 1, 2, 1, 328);
+    state->tally.add(1, 1, 2, respondents_cell, 1);
+    auto input = std::make_unique<TextInput>();
+    input->attach(memory_file(crlf_lines(GetParam().lines)));
+    EventLog writer;
+    auto failure = report_part_file(*state, *input, writer, 1, "MULTIPLE.1");
+    input->close();
+    EXPECT_EQ(writer.log(), GetParam().events);
+    EXPECT_EQ(failure.has_value(), GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PartEvents, testing::Values(
+    EventsCase{"end_lines", {"1", "Text", "   A. Yes", "&X", "0"},
+               "part MULTIPLE.1\nquestion 1 1\ntext Text\nanswer A 0\nend line\nquestion 2 0\nno end line\n"
+               "part ends\n"},
+    EventsCase{"to_the_end_of_the_file", {"2", "Text"},
+               "part MULTIPLE.1\nquestion 1 2\ntext Text\nno end line\npart ends\n"},
+    EventsCase{"header_no_number", {"1", "&x", "3x", "Never"},
+               "part MULTIPLE.1\nquestion 1 1\nend line\npart ends\n"},
+    EventsCase{"overflow", {"1", "&X", "1", "Before", "   A. Boom", "After"},
+               "part MULTIPLE.1\nquestion 1 1\nend line\nquestion 2 1\ntext Before\nno end line\npart ends\n",
+               true},
+    EventsCase{"empty_file", {}, ""}),
+    CaseName());
 
 }

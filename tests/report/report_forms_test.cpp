@@ -3,6 +3,7 @@
 #include "memory_file.h"
 #include "part_printer.h"
 #include "printable.h"
+#include "report_beginning.h"
 #include "sample_files.h"
 #include "written.h"
 
@@ -62,21 +63,22 @@ std::string report(ReportState& state, const std::string& file)
 {
     auto input = std::make_unique<TextInput>();
     return written([&](Output& out) {
-        Writer writer(out, state);
-        writer.heading(march_15_1993(), 5);
+        Writer writer(out);
+        writer.report_begins(report_beginning(state, ReportHeading{march_15_1993(), 5}));
         input->attach(memory_file(file));
-        auto failure = print_part_file(state, *input, writer, 1);
+        auto failure = report_part_file(state, *input, writer, 1, "MULTIPLE.1");
         input->close();
         writer.report_ends(failure);
     });
 }
 
+// A run that stops before the heading, in state's mode.
 template <typename Writer>
-std::string failed_before_heading(const FatalError& failure)
+std::string failed_before_heading(const FatalError& failure, const ReportState& state = ReportState{})
 {
-    ReportState state;
     return written([&](Output& out) {
-        Writer writer(out, state);
+        Writer writer(out);
+        writer.report_begins(report_beginning(state, std::nullopt));
         writer.report_ends(failure);
     });
 }
@@ -106,12 +108,13 @@ TEST(JsonReport, OneGroup)
               "  {\"slot\": 1, \"slots\": 1, \"lines\": [\r\n"
               "   {\"text\": \"Tom & \\\"Jerry\\\" <ask>\"},\r\n"
               "   {\"answer\": \"A\", \"text\": \"Yes, a lot\", \"counts\": [3], \"percents\": [75]},\r\n"
-              "   {\"answer\": \"B\", \"text\": \"No\", \"counts\": [1], \"percents\": [25]}]},\r\n"
+              "   {\"answer\": \"B\", \"text\": \"No\", \"counts\": [1], \"percents\": [25]}], \"end_line\": true},\r\n"
               "  {\"slot\": 2, \"slots\": 2, \"lines\": [\r\n"
-              "   {\"answer\": \"A\", \"text\": \"Many\", \"counts\": [5], \"percents\": [250]}]},\r\n"
+              "   {\"answer\": \"A\", \"text\": \"Many\", \"counts\": [5], \"percents\": [250]}], \"end_line\": true},\r\n"
               "  {\"slot\": 4, \"slots\": 1, \"lines\": [\r\n"
-              "   {\"answer\": \"A\", \"text\": \"Nobody\", \"counts\": [0], \"percents\": [null]}]},\r\n"
-              "  {\"slot\": 5, \"slots\": 0, \"lines\": []}]}]}\r\n");
+              "   {\"answer\": \"A\", \"text\": \"Nobody\", \"counts\": [0], \"percents\": [null]}], \"end_line\": true},\r\n"
+              "  {\"slot\": 5, \"slots\": 0, \"lines\": [], \"end_line\": false}]}],\r\n"
+              " \"error\": null}\r\n");
 }
 
 TEST(JsonReport, TwoGroups)
@@ -122,24 +125,29 @@ TEST(JsonReport, TwoGroups)
                         " {\"file\": \"MULTIPLE.1\", \"questions\": [\r\n"
                         "  {\"slot\": 1, \"slots\": 1, \"lines\": [\r\n"
                         "   {\"text\": \"Tom & \\\"Jerry\\\" <ask>\"},\r\n"
-                        "   {\"answer\": \"A\", \"text\": \"Yes, a lot\", \"counts\": [3, 0], \"percents\": [75, 0]},\r\n"
-                        "   {\"answer\": \"B\", \"text\": \"No\", \"counts\": [1, 0], \"percents\": [25, 0]}]},\r\n"
+                        "   {\"answer\": \"A\", \"text\": \"Yes, a lot\", \"counts\": [3, 0], \"percents\": [75, null]},\r\n"
+                        "   {\"answer\": \"B\", \"text\": \"No\", \"counts\": [1, 0], \"percents\": [25, null]}], "
+                        "\"end_line\": true},\r\n"
                         "  {\"slot\": 2, \"slots\": 2, \"lines\": [\r\n"
-                        "   {\"answer\": \"A\", \"text\": \"Many\", \"counts\": [5, 1], \"percents\": [250, 100]}]},\r\n"
+                        "   {\"answer\": \"A\", \"text\": \"Many\", \"counts\": [5, 1], \"percents\": [250, 100]}], "
+                        "\"end_line\": true},\r\n"
                         "  {\"slot\": 4, \"slots\": 1, \"lines\": [\r\n"
-                        "   {\"answer\": \"A\", \"text\": \"Nobody\", \"counts\": [0, 0], \"percents\": [0, 0]}]},\r\n"
-                        "  {\"slot\": 5, \"slots\": 0, \"lines\": []}]}]}\r\n"));
+                        "   {\"answer\": \"A\", \"text\": \"Nobody\", \"counts\": [0, 0], \"percents\": [null, null]}], "
+                        "\"end_line\": true},\r\n"
+                        "  {\"slot\": 5, \"slots\": 0, \"lines\": [], \"end_line\": false}]}],\r\n"
+                        " \"error\": null}\r\n"));
 }
 
 TEST(JsonReport, NoPartFile)
 {
     ReportState state;
     EXPECT_EQ(written([&](Output& out) {
-                  JsonReportWriter writer(out, state);
-                  writer.heading(march_15_1993(), 0);
+                  JsonReportWriter writer(out);
+                  writer.report_begins(report_beginning(state, ReportHeading{march_15_1993(), 0}));
                   writer.report_ends(std::nullopt);
               }),
-              "{\"prepared\": \"1993-03-15T14:05:09\", \"active_callers\": 0, \"groups\": [], \"parts\": []}\r\n");
+              "{\"prepared\": \"1993-03-15T14:05:09\", \"active_callers\": 0, \"groups\": [], \"parts\": [],\r\n"
+              " \"error\": null}\r\n");
 }
 
 TEST(JsonReport, FailureClosesWhatIsOpen)
@@ -148,7 +156,7 @@ TEST(JsonReport, FailureClosesWhatIsOpen)
               "{\"prepared\": \"1993-03-15T14:05:09\", \"active_callers\": 5, \"groups\": [], \"parts\": [\r\n"
               " {\"file\": \"MULTIPLE.1\", \"questions\": [\r\n"
               "  {\"slot\": 1, \"slots\": 1, \"lines\": [\r\n"
-              "   {\"text\": \"Before\"}]}]}],\r\n"
+              "   {\"text\": \"Before\"}], \"end_line\": false}]}],\r\n"
               " \"error\": {\"class\": \"REAL math overflow \", \"file\": null, \"code\": 2101, \"status\": null, "
               "\"reason\": \"percentage above 32767\"}}\r\n");
 }
@@ -156,8 +164,15 @@ TEST(JsonReport, FailureClosesWhatIsOpen)
 TEST(JsonReport, FailureBeforeTheHeading)
 {
     EXPECT_EQ(failed_before_heading<JsonReportWriter>(open_failure("MEMBERS", ENOENT)),
-              "{\"error\": {\"class\": \"File not found\", \"file\": \"MEMBERS\", \"code\": 1032, \"status\": 2, "
+              "{\"prepared\": null, \"active_callers\": null, \"groups\": [], \"parts\": [],\r\n"
+              " \"error\": {\"class\": \"File not found\", \"file\": \"MEMBERS\", \"code\": 1032, \"status\": 2, "
               "\"reason\": \"No such file or directory\"}}\r\n");
+    // In two-group mode the letters of MENUS are known before MEMBERS is read.
+    std::string document = failed_before_heading<JsonReportWriter>(open_failure("MEMBERS", ENOENT),
+                                                                   *sample_state(true));
+    EXPECT_TRUE(document.starts_with(
+        "{\"prepared\": null, \"active_callers\": null, \"groups\": [\"M\", \"é\"], \"parts\": [],\r\n"))
+        << printable(document);
 }
 
 // The elements of the page from the first that opens with start to the end

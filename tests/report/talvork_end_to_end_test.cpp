@@ -139,17 +139,27 @@ TEST(Talvork, TwoGroupReport)
         "*** MULTIPLE.5 ***",
         "",
     });
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"/2"}, {"x/20"}, {"report", "for/2groups"}}) {
+    // "/2" inside other text switches two groups on too, and a note says
+    // that the argument was taken for "/2" alone; an argument without it
+    // is noted as ignored all the same.
+    const std::string why = ": its switches are /2, --json and --html\n";
+    for (const auto& [arguments, notes] : {
+             std::pair{std::vector<std::string>{"/2"}, std::string()},
+             {{"x/20"}, "TALVORK: taking 'x/20' for /2 alone" + why},
+             {{"report", "for/2groups"},
+              "TALVORK: ignoring 'report'" + why + "TALVORK: taking 'for/2groups' for /2 alone" + why},
+             {{"/2", "--htlm"}, "TALVORK: ignoring '--htlm'" + why},
+             {{"--htlm", "/2", "/2"}, "TALVORK: ignoring '--htlm'" + why},
+             {{"--html/2", "a/2b"}, "TALVORK: taking '--html/2 a/2b' for /2 alone" + why}}) {
         ProgramResult result = talvork(directory, arguments);
         expect_report(result.output, expected);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.errors, questionnaire_notes);
+        EXPECT_EQ(result.errors, notes + questionnaire_notes);
     }
     // The switch is not made of separate arguments.
     ProgramResult apart = talvork(directory, {"/", "2"});
     EXPECT_NE(apart.output.find("   2  67%   A. Yes"), std::string::npos);
-    EXPECT_EQ(apart.errors, "TALVORK: ignoring '/ 2': its switches are /2, --json and --html\n" + questionnaire_notes);
+    EXPECT_EQ(apart.errors, "TALVORK: ignoring '/ 2'" + why + questionnaire_notes);
 }
 
 // Anything on the command line but "/2" is noted once, and the one-group

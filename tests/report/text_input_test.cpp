@@ -126,36 +126,60 @@ TEST(LineReading, ReadFailureEndsTheFileAndIsKept)
     input.close();
 }
 
-struct LineEndCase {
+struct FirstReadCase {
     const char* name;
     std::string bytes;
     bool lone_line_feeds;
+    bool byte_order_mark = false;
+    bool doubled_carriage_returns = false;
 };
 
-class FirstLineFeed : public testing::TestWithParam<LineEndCase> { };
+// count lines "x" ended by LF alone, filling the first read.
+std::string line_feed_lines(std::size_t count)
+{
+    std::string lines;
+    for (std::size_t i = 0; i < count; ++i)
+        lines += "x\n";
+    return lines;
+}
 
-TEST_P(FirstLineFeed, WithoutCarriageReturnMarksAFileOfLineFeedLines)
+class FirstRead : public testing::TestWithParam<FirstReadCase> { };
+
+TEST_P(FirstRead, ShowsHowTheFileIsWritten)
 {
     static TextInput input;
     input.attach(memory_file(GetParam().bytes));
     while (!input.at_end())
         input.read_line(TextInput::line_limit);
     EXPECT_EQ(input.lone_line_feeds(), GetParam().lone_line_feeds);
+    EXPECT_EQ(input.byte_order_mark(), GetParam().byte_order_mark);
+    EXPECT_EQ(input.doubled_carriage_returns(), GetParam().doubled_carriage_returns);
     input.close();
 }
 
 // The buffer takes 262,144 bytes a read.
-INSTANTIATE_TEST_SUITE_P(Cases, FirstLineFeed, testing::Values(
-    LineEndCase{"CarriageReturnLineFeed", "A\r\nB\r\n", false},
-    LineEndCase{"LineFeed", "A\nB\n", true},
-    LineEndCase{"LineFeedFirst", "\nA\r\n", true},
-    LineEndCase{"LaterLineFeedsAlone", "A\r\nB\nC\n", false},
-    LineEndCase{"LaterLineFeedsPaired", "A\nB\r\n", true},
-    LineEndCase{"NoLineFeed", "A\rB", false},
-    LineEndCase{"EmptyFile", "", false},
-    LineEndCase{"LineFeedAfterTheEndMark", "A\x1a\n", false},
-    LineEndCase{"PairAcrossReads", std::string(262'143, 'x') + "\r\n", false},
-    LineEndCase{"LineFeedAloneAfterARead", std::string(262'144, 'x') + "\n", true}),
+INSTANTIATE_TEST_SUITE_P(Cases, FirstRead, testing::Values(
+    FirstReadCase{"CarriageReturnLineFeed", "A\r\nB\r\n", false},
+    FirstReadCase{"LineFeed", "A\nB\n", true},
+    // An LF inside a record of a CR LF file is data.
+    FirstReadCase{"LineFeedFirst", "\nA\r\n", false},
+    FirstReadCase{"LineFeedInTheFirstRecord", "A\nB\r\n", false},
+    FirstReadCase{"LaterLineFeedsAlone", "A\r\nB\nC\n", false},
+    FirstReadCase{"NoLineFeed", "A\rB", false},
+    FirstReadCase{"EmptyFile", "", false},
+    FirstReadCase{"LineFeedAfterTheEndMark", "A\x1a\n", false},
+    FirstReadCase{"PairAcrossReads", std::string(262'143, 'x') + "\r\n", false},
+    // Only the first read counts.
+    FirstReadCase{"LineFeedOnlyAfterTheFirstRead", std::string(262'144, 'x') + "\n", false},
+    FirstReadCase{"PairOnlyAfterTheFirstRead", line_feed_lines(131'072) + "A\r\n", true},
+    FirstReadCase{"ByteOrderMark", "\xEF\xBB\xBF" "1\r\n", false, true},
+    FirstReadCase{"ByteOrderMarkWithLineFeeds", "\xEF\xBB\xBF" "1\n", true, true},
+    FirstReadCase{"ByteOrderMarkCutShort", "\xEF\xBB", false},
+    FirstReadCase{"ByteOrderMarkLater", "1\r\n\xEF\xBB\xBF\r\n", false},
+    FirstReadCase{"DoubledCarriageReturns", "1\r\r\nA\r\r\n", false, false, true},
+    FirstReadCase{"DoubledCarriageReturnAtTheStart", "\r\r\n", false, false, true},
+    FirstReadCase{"DoubledCarriageReturnOnALaterLine", "1\r\nA\r\r\n", false},
+    FirstReadCase{"CarriageReturnBeforeALoneLineFeed", "1\r\rA\r\n", false}),
     CaseName());
 
 TEST(LineField, ShorterLineLeavesEarlierCharactersBeyondIt)

@@ -10,3 +10,12 @@ def decode(data):
     """The characters of bytes of the service's files."""
     return "".join(PICTURES[byte] if byte < 0x20 else "\u2302" if byte == 0x7F else bytes([byte]).decode("cp437")
                    for byte in data)
+
+
+# 00h and 20h both show as a blank; the blank goes back to 20h.
+BYTES = {decode(bytes([byte])): byte for byte in range(256)}
+
+
+def encode(text):
+    """The bytes of the service's files for characters decode gave."""
+    return bytes(BYTES[character] for character in text)

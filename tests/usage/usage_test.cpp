@@ -112,7 +112,8 @@ const std::string listed = "#31 Ada Loom/3 Mill Row/2400 baud/Weaving\r\n";
 const std::string exported_csv = "name,caller,date,detail1,detail2,detail3,detail4,subject,status\r\n"
                                  "ADA LOOM,31,05/06/94,Ada Loom,3 Mill Row,2400 baud,Weaving,FROM A FLYER,NEW\r\n";
 const std::string members_missing_json =
-    "{\"error\": {\"class\": \"File not found\", \"file\": \"MEMBERS\", \"code\": 1032, \"status\": 2, "
+    "{\"prepared\": null, \"active_callers\": null, \"groups\": [], \"parts\": [],\r\n"
+    " \"error\": {\"class\": \"File not found\", \"file\": \"MEMBERS\", \"code\": 1032, \"status\": 2, "
     "\"reason\": \"No such file or directory\"}}\r\n";
 const std::string members_missing =
     "\r\n"
@@ -151,12 +152,23 @@ std::string ignoring(const std::string& program, const std::string& arguments)
         + "\n";
 }
 
+std::string taken_for_switch(const std::string& arguments)
+{
+    return "TALVORK: taking '" + arguments + "' for /2 alone: its switches are /2, --json and --html\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, NearMisses, testing::Values(
     NearMiss{"talvork_help_and_more", TALVORK_PATH, {"--help", "extra"}, members_missing,
              ignoring("TALVORK", "--help extra") + members_missing_note, 1},
-    NearMiss{"talvork_version_and_switch", TALVORK_PATH, {"--version", "/2"}, menus_missing, menus_missing_note, 1},
-    NearMiss{"talvork_switch_and_help", TALVORK_PATH, {"/2", "--help"}, menus_missing, menus_missing_note, 1},
-    NearMiss{"talvork_switch_inside_help", TALVORK_PATH, {"--help/2"}, menus_missing, menus_missing_note, 1},
+    NearMiss{"talvork_version_and_switch", TALVORK_PATH, {"--version", "/2"}, menus_missing,
+             ignoring("TALVORK", "--version") + menus_missing_note, 1},
+    NearMiss{"talvork_switch_and_help", TALVORK_PATH, {"/2", "--help"}, menus_missing,
+             ignoring("TALVORK", "--help") + menus_missing_note, 1},
+    NearMiss{"talvork_switch_inside_help", TALVORK_PATH, {"--help/2"}, menus_missing,
+             taken_for_switch("--help/2") + menus_missing_note, 1},
+    // Two groups, but the text report: the argument is not the --html option.
+    NearMiss{"talvork_switch_inside_form", TALVORK_PATH, {"--html/2"}, menus_missing,
+             taken_for_switch("--html/2") + menus_missing_note, 1},
     NearMiss{"talvork_upper_case_help", TALVORK_PATH, {"--HELP"}, members_missing,
              ignoring("TALVORK", "--HELP") + members_missing_note, 1},
     NearMiss{"talvork_short_help", TALVORK_PATH, {"-h"}, members_missing,

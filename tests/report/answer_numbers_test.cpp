@@ -1,4 +1,4 @@
-#include "answer_columns.h"
+#include "answer_numbers.h"
 #include "case_name.h"
 #include "text_writer.h"
 #include "written.h"
@@ -48,28 +48,51 @@ INSTANTIATE_TEST_SUITE_P(LargeCounts, Percentage, testing::Values(
     PercentageCase{INT64_MAX / 8, INT64_MAX, 12}, PercentageCase{INT64_MAX, INT64_MAX, 100},
     PercentageCase{1, INT64_MAX, 0}));
 
-// A tally with group 1 and group 2 counts for part 2, slot 3, letter A.
-ReportState state_with(bool two_groups, std::int64_t count1, std::int64_t respondents1,
-                       std::int64_t count2, std::int64_t respondents2)
+// The numbers of letter A in part 2, slot 3 of a tally with these group 1
+// and group 2 counts.
+AnswerNumbers numbers_of(bool two_groups, std::int64_t count1, std::int64_t respondents1, std::int64_t count2,
+                         std::int64_t respondents2)
 {
-    ReportState state;
-    state.two_groups = two_groups;
-    state.group_letter1 = 'M';
-    state.group_letter2 = 'F';
-    state.tally.add(1, 2, 3, 1, count1);
-    state.tally.add(1, 2, 3, respondents_cell, respondents1);
-    state.tally.add(2, 2, 3, 1, count2);
-    state.tally.add(2, 2, 3, respondents_cell, respondents2);
-    return state;
+    static AnswerTally tally;
+    tally.clear();
+    tally.add(1, 2, 3, 1, count1);
+    tally.add(1, 2, 3, respondents_cell, respondents1);
+    tally.add(2, 2, 3, 1, count2);
+    tally.add(2, 2, 3, respondents_cell, respondents2);
+    // Another letter and another slot stay out of it.
+    tally.add(1, 2, 3, 2, 1000);
+    tally.add(2, 2, 4, 1, 1000);
+    return answer_numbers(tally, two_groups, 2, 3, 'A');
 }
 
-std::string answer_output(const ReportState& state, std::string_view line, bool* failed = nullptr)
+TEST(AnswerNumbers, CarryEachGroupsBase)
+{
+    AnswerNumbers two = numbers_of(true, 12, 40, 0, 0);
+    EXPECT_EQ(two.counts[0], 12);
+    EXPECT_EQ(two.counts[1], 0);
+    EXPECT_EQ(two.respondents[0], 40);
+    EXPECT_EQ(two.respondents[1], 0);
+    EXPECT_EQ(two.percents[0], 30);
+    EXPECT_EQ(two.percents[1], 0);
+    // The one-group report has everyone in group 1.
+    AnswerNumbers one = numbers_of(false, 12, 40, 3, 10);
+    EXPECT_EQ(one.counts[0], 15);
+    EXPECT_EQ(one.respondents[0], 50);
+    EXPECT_EQ(one.percents[0], 30);
+    EXPECT_EQ(one.respondents[1], 0);
+}
+
+std::string answer_output(bool two_groups, const AnswerNumbers& numbers, std::string_view line)
 {
     return written([&](Output& out) {
-        TextReportWriter writer(out, state);
-        auto failure = print_answer(state, writer, 2, 3, line);
-        if (failed != nullptr)
-            *failed = failure.has_value();
+        ReportBeginning beginning;
+        beginning.two_groups = two_groups;
+        beginning.known_letters = two_groups ? 2 : 0;
+        beginning.group_letters[0] = 'M';
+        beginning.group_letters[1] = 'F';
+        TextReportWriter writer(out);
+        writer.report_begins(beginning);
+        writer.answer_line(line, numbers);
     });
 }
 
@@ -92,7 +115,8 @@ class Columns : public testing::TestWithParam<ColumnsCase> { };
 TEST_P(Columns, AreWrittenBeforeTheAnswer)
 {
     const ColumnsCase& c = GetParam();
-    EXPECT_EQ(answer_output(state_with(c.two_groups, c.count1, c.respondents1, c.count2, c.respondents2), c.line),
+    EXPECT_EQ(answer_output(c.two_groups, numbers_of(c.two_groups, c.count1, c.respondents1, c.count2, c.respondents2),
+                            c.line),
               c.expected);
 }
 
@@ -106,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Columns, testing::Values(
     ColumnsCase{"single_wide_percentage", false, 327, 1, 0, 0, "   A. Yes", " 327 32700%   A. Yes\r\n"},
     ColumnsCase{"single_cut_to_seventy", false, 1, 1, 0, 0, eighty, "   1 100%" + eighty.substr(0, 70) + "\r\n"},
     ColumnsCase{"two_groups", true, 12, 40, 8, 8, "   A. Yes", "  12M/30%    8F/100%   A. Yes\r\n"},
+    ColumnsCase{"two_groups_no_respondents", true, 0, 0, 0, 0, "   A. Yes", "   0M/ 0%    0F/ 0%    A. Yes\r\n"},
     ColumnsCase{"two_groups_ninety_nine", true, 99, 100, 0, 0, "   A. Yes", "  99M/99%    0F/ 0%    A. Yes\r\n"},
     ColumnsCase{"two_groups_five_digit_counts", true, 12345, 12345, 54321, 99999, "   A. Yes",
                 "12345M/100%54321F/54%    A. Yes\r\n"},
@@ -113,18 +138,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Columns, testing::Values(
                 "   1M/50%    1F/25% " + eighty.substr(0, 59) + "\r\n"}),
     CaseName());
 
-TEST(Columns, PercentageAboveTheLimitStopsBeforeTheLine)
+TEST(AnswerNumbers, PercentageAboveTheLimitOverflows)
 {
     for (bool two_groups : {false, true}) {
-        bool failed = false;
-        EXPECT_EQ(answer_output(state_with(two_groups, 328, 1, 0, 0), "   A. Yes", &failed), "");
-        EXPECT_TRUE(failed);
-        EXPECT_NE(answer_output(state_with(two_groups, 327, 1, 0, 0), "   A. Yes", &failed), "");
-        EXPECT_FALSE(failed);
+        EXPECT_TRUE(overflows(numbers_of(two_groups, 328, 1, 0, 0))) << two_groups;
+        EXPECT_FALSE(overflows(numbers_of(two_groups, 327, 1, 0, 0))) << two_groups;
     }
-    bool failed = false;
-    EXPECT_EQ(answer_output(state_with(true, 1, 1, 400, 1), "   A. Yes", &failed), "");
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(overflows(numbers_of(true, 1, 1, 400, 1)));
+    EXPECT_FALSE(overflows(numbers_of(true, 1, 1, 327, 1)));
 }
 
 }

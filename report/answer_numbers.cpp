@@ -1,4 +1,4 @@
-#include "answer_columns.h"
+#include "answer_numbers.h"
 
 #include <algorithm>
 #include <bit>
@@ -57,29 +57,22 @@ std::int64_t percentage(std::int64_t count, std::int64_t respondents)
     return static_cast<std::int64_t>(std::min(rounded, 1e18));
 }
 
-std::optional<FatalError> print_answer(const ReportState& state, ReportWriter& writer, int part,
-                                       std::int64_t slot, std::string_view line)
+AnswerNumbers answer_numbers(const AnswerTally& tally, bool two_groups, int part, std::int64_t slot, char letter)
 {
-    int cell = line[3] - 'A' + 1;
-    std::int64_t count1 = state.tally.count(1, part, slot, cell);
-    std::int64_t count2 = state.tally.count(2, part, slot, cell);
-    std::int64_t respondents1 = state.tally.count(1, part, slot, respondents_cell);
-    std::int64_t respondents2 = state.tally.count(2, part, slot, respondents_cell);
-
+    int cell = letter - 'A' + 1;
     AnswerNumbers numbers{};
-    if (state.two_groups) {
-        numbers.counts[0] = count1;
-        numbers.counts[1] = count2;
-        numbers.percents[0] = percentage(count1, respondents1);
-        numbers.percents[1] = percentage(count2, respondents2);
-    } else {
-        numbers.counts[0] = count1 + count2;
-        if (respondents1 + respondents2 > 0)
-            numbers.percents[0] = percentage(count1 + count2, respondents1 + respondents2);
+    for (int group = 1; group <= 2; ++group) {
+        // The one-group report counts everyone in group 1, so group 2 adds nothing.
+        int into = two_groups ? group - 1 : 0;
+        numbers.counts[into] += tally.count(group, part, slot, cell);
+        numbers.respondents[into] += tally.count(group, part, slot, respondents_cell);
     }
-    for (const auto& percent : numbers.percents)
-        if (percent && *percent > largest_percentage)
-            return overflow_failure();
-    writer.answer_line(line, numbers);
-    return std::nullopt;
+    for (int group = 0; group < 2; ++group)
+        numbers.percents[group] = percentage(numbers.counts[group], numbers.respondents[group]);
+    return numbers;
+}
+
+bool overflows(const AnswerNumbers& numbers)
+{
+    return numbers.percents[0] > largest_percentage || numbers.percents[1] > largest_percentage;
 }

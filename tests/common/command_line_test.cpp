@@ -1,0 +1,109 @@
+#include "case_name.h"
+#include "usage.h"
+#include "written.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A program of three forms and a switch, as one more form would make of
+// TALVORK; the choice is the form's number.
+constexpr FormOption<int> three_forms[] = {
+    {"--json", 1, "one JSON document."},
+    {"--html", 2, "one HTML page,\n          for printing."},
+    {"--csv", 3, "CSV."},
+};
+constexpr CommandLine<int> with_switch = {
+    .program = "prog", .about = "Does it.\n", .switch_name = "/2", .switch_help = "two groups.",
+    .forms = three_forms, .closing = "Exit status: 0.\n", .options_are = "its switches are"};
+constexpr CommandLine<int> one_form = {
+    .program = "prog", .about = "Does it.\n", .forms = std::span(three_forms, 1), .closing = "Exit status: 0.\n",
+    .options_are = "its only options are"};
+constexpr CommandLine<int> no_options = {.program = "prog", .about = "Does it.\n", .closing = "Exit status: 0.\n"};
+
+TEST(CommandLine, UsageTextListsTheTableInItsOrder)
+{
+    EXPECT_EQ(written([](Output& out) { write_usage(out, with_switch); }),
+              "Usage: prog [/2] [--json | --html | --csv]\n"
+              "       prog --help | --version\n"
+              "\n"
+              "Does it.\n"
+              "\n"
+              "  /2      two groups.\n"
+              "  --json  one JSON document.\n"
+              "  --html  one HTML page,\n"
+              "          for printing.\n"
+              "  --csv   CSV.\n"
+              "\n"
+              "Exit status: 0.\n");
+    EXPECT_EQ(written([](Output& out) { write_usage(out, no_options); }),
+              "Usage: prog\n"
+              "       prog --help | --version\n"
+              "\n"
+              "Does it.\n"
+              "\n"
+              "Exit status: 0.\n");
+}
+
+struct ArgumentsCase {
+    const char* name;
+    const CommandLine<int>* line;
+    std::vector<const char*> arguments;
+    std::string notes;
+};
+
+class NoteOnArguments : public testing::TestWithParam<ArgumentsCase> { };
+
+TEST_P(NoteOnArguments, NamesTheOthersAndWhatTheProgramTakes)
+{
+    std::vector<const char*> argv{"a/2"};
+    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    EXPECT_EQ(written([&](Output& diagnostics) {
+        note_arguments(diagnostics, static_cast<int>(argv.size()), argv.data(), *GetParam().line, "ignoring ", "");
+    }), GetParam().notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoteOnArguments, testing::Values(
+    ArgumentsCase{"OptionsAndSwitchAreNotNoted", &with_switch, {"--csv", "/2", "--json"}, ""},
+    ArgumentsCase{"SwitchAndThreeForms", &with_switch, {"x", "--csv", "-y"},
+                  "prog: ignoring 'x -y': its switches are /2, --json, --html and --csv\n"},
+    ArgumentsCase{"OneForm", &one_form, {"--html"}, "prog: ignoring '--html': its only options are --json\n"},
+    ArgumentsCase{"NoOptions", &no_options, {"--json", "/2"}, "prog: ignoring '--json /2': it takes no arguments\n"},
+    // The program's name is no argument.
+    ArgumentsCase{"NoArguments", &no_options, {}, ""}),
+    CaseName());
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    int chosen;  // the form's number, 0 for the default, -1 for a usage error
+    std::string notes = {};
+};
+
+class FormChoice : public testing::TestWithParam<ChoiceCase> { };
+
+TEST_P(FormChoice, IsTheOptionGivenAsAWholeArgument)
+{
+    std::vector<const char*> argv{"--csv"};
+    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    int chosen = -1;
+    std::string notes = written([&](Output& diagnostics) {
+        auto form = chosen_form(static_cast<int>(argv.size()), argv.data(), with_switch, diagnostics);
+        if (form)
+            chosen = *form == nullptr ? 0 : (*form)->chooses;
+    });
+    EXPECT_EQ(chosen, GetParam().chosen);
+    EXPECT_EQ(notes, GetParam().notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormChoice, testing::Values(
+    ChoiceCase{"None", {"x", "/2"}, 0},
+    ChoiceCase{"Last", {"x", "--csv"}, 3},
+    ChoiceCase{"Twice", {"--html", "/2", "--html"}, 2},
+    ChoiceCase{"InOtherText", {"--html/2", "--csvx"}, 0},
+    ChoiceCase{"Two", {"--html", "x", "--json"}, -1, "prog: --html and --json cannot both be given\n"}),
+    CaseName());
+
+}
