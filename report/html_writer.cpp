@@ -43,7 +43,8 @@ constexpr char page_start[] =
     "th, td { box-sizing: border-box; }\r\n"
     ".letter { width: 3.6rem; }\r\n"
     ".text { white-space: pre-wrap; overflow-wrap: anywhere; }\r\n"
-    ".count, .percent { width: 4rem; text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }\r\n"
+    ".count, .percent { width: 4rem; text-align: right; white-space: nowrap;\r\n"
+    "                   font-variant-numeric: tabular-nums; }\r\n"
     ".numbers { width: 8rem; text-align: center; }\r\n"
     ".bars { width: 28%; }\r\n"
     ".bar { height: 0.6em; margin: 0.15em 0; }\r\n"
@@ -81,22 +82,28 @@ constexpr char page_start[] =
 
 constexpr std::int64_t full_bar = 100;
 
-// The group's letter after its key, a piece of its bar.
-void write_group_key(Output& out, int group, char letter)
+// The header cells of one group's numbers.
+constexpr char count_and_percent[] =
+    "<th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th>";
+
+// The group's key, a piece of its bar, and after it name and the group's
+// letter.
+void write_group_key(Output& out, int group, std::string_view name, char letter)
 {
     out.write("<span class=\"group group");
     out.put(static_cast<char>('0' + group));
     out.write("\">");
+    out.write(name);
     write_html_text(out, {&letter, 1});
     out.write("</span>");
 }
 
 // The keys of both groups, between standing between them.
-void write_group_keys(Output& out, const char (&letters)[2], std::string_view between)
+void write_group_keys(Output& out, const char (&letters)[2], std::string_view name, std::string_view between)
 {
-    write_group_key(out, 1, letters[0]);
+    write_group_key(out, 1, name, letters[0]);
     out.write(between);
-    write_group_key(out, 2, letters[1]);
+    write_group_key(out, 2, name, letters[1]);
 }
 
 // The id of the page's text line number n.
@@ -127,7 +134,7 @@ void HtmlReportWriter::write_heading(const ReportHeading& heading)
     out_.write("</span> active callers</p>\r\n");
     if (beginning_.two_groups) {
         out_.write("<p class=\"legend\">Groups: ");
-        write_group_keys(out_, beginning_.group_letters, " ");
+        write_group_keys(out_, beginning_.group_letters, "", " ");
         out_.write("</p>\r\n");
     }
     out_.write("</header>\r\n");
@@ -164,7 +171,8 @@ void HtmlReportWriter::text_line(std::string_view line)
 
 // The table's name is the question's text lines so far.  Its header cells
 // name every column, and in the two-group report each group's count and
-// percentage under the group's key.
+// percentage under the group's key, named in words too since a group's
+// letter can be a blank.
 void HtmlReportWriter::open_answers()
 {
     if (answers_open_)
@@ -184,14 +192,16 @@ void HtmlReportWriter::open_answers()
         out_.write("<tr><th scope=\"col\" rowspan=\"2\" class=\"letter\">Answer</th>"
                    "<th scope=\"col\" rowspan=\"2\" class=\"text\">Text</th>"
                    "<th scope=\"col\" colspan=\"2\" class=\"numbers\">");
-        write_group_keys(out_, beginning_.group_letters, "</th><th scope=\"col\" colspan=\"2\" class=\"numbers\">");
-        out_.write("</th><th scope=\"col\" rowspan=\"2\" class=\"bars\">Bars</th></tr>\r\n"
-                   "<tr><th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th>"
-                   "<th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th></tr>\r\n");
+        write_group_keys(out_, beginning_.group_letters, "Group ",
+                         "</th><th scope=\"col\" colspan=\"2\" class=\"numbers\">");
+        out_.write("</th><th scope=\"col\" rowspan=\"2\" class=\"bars\">Bars</th></tr>\r\n<tr>");
+        out_.write(count_and_percent);
+        out_.write(count_and_percent);
+        out_.write("</tr>\r\n");
     } else {
-        out_.write("<tr><th scope=\"col\" class=\"letter\">Answer</th><th scope=\"col\" class=\"text\">Text</th>"
-                   "<th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th>"
-                   "<th scope=\"col\" class=\"bars\">Bar</th></tr>\r\n");
+        out_.write("<tr><th scope=\"col\" class=\"letter\">Answer</th><th scope=\"col\" class=\"text\">Text</th>");
+        out_.write(count_and_percent);
+        out_.write("<th scope=\"col\" class=\"bars\">Bar</th></tr>\r\n");
     }
     out_.write("</thead>\r\n<tbody>\r\n");
     answers_open_ = true;

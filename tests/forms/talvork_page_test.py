@@ -107,6 +107,12 @@ class Page(InFreshDirectory):
         odd.mkdir()
         write_odd_cases(odd)
         directories.append(odd)
+        # Group letters that show as blanks: a blank and a NUL.
+        blank = self.root / "blank-letters"
+        blank.mkdir()
+        write_odd_cases(blank)
+        (blank / "MENUS").write_bytes(crlf("GROUPS", " \0"))
+        directories.append(blank)
         # No MEMBERS: the page fails before its heading.  Then a
         # percentage too large: it fails in a question.
         for name, files in (("no-members", {}),

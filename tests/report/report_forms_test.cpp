@@ -221,8 +221,8 @@ TEST(HtmlReport, HeaderRowsOnlyAtEachAnswerTable)
         "<thead>\r\n"
         "<tr><th scope=\"col\" rowspan=\"2\" class=\"letter\">Answer</th>"
         "<th scope=\"col\" rowspan=\"2\" class=\"text\">Text</th>"
-        "<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group1\">M</span></th>"
-        "<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group2\">é</span></th>"
+        "<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group1\">Group M</span></th>"
+        "<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group2\">Group é</span></th>"
         "<th scope=\"col\" rowspan=\"2\" class=\"bars\">Bars</th></tr>\r\n"
         "<tr><th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th>"
         "<th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th></tr>\r\n"
@@ -257,6 +257,20 @@ TEST(HtmlReport, HeaderRowsOnlyAtEachAnswerTable)
         EXPECT_NE(page.find("<div class=\"question\" data-slot=\"5\" data-slots=\"0\">\r\n</div>\r\n"),
                   std::string::npos);
     }
+}
+
+// A blank group letter, or a NUL shown as one, leaves the group's header
+// cell its name.
+TEST(HtmlReport, GroupHeaderNamedWhateverItsLetter)
+{
+    auto state = sample_state(true);
+    state->group_letter1 = ' ';
+    state->group_letter2 = '\0';
+    std::string page = report<HtmlReportWriter>(*state, part_file);
+    EXPECT_NE(page.find("<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group1\">Group  </span></th>"
+                        "<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group2\">Group  </span></th>"),
+              std::string::npos)
+        << printable(page);
 }
 
 // Each table is named by the text lines of its question before it.
