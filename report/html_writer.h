@@ -33,4 +33,8 @@ private:
     ReportBeginning beginning_;
     // A run of answer lines stands in one table.
     bool answers_open_ = false;
+    // Text lines so far on the page and in the open question, for the ids
+    // that name each answer table after its question.
+    std::int64_t lines_ = 0;
+    std::int64_t question_lines_ = 0;
 };

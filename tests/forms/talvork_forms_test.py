@@ -49,11 +49,16 @@ def member(group, status, answers):
     return record.decode("latin-1")
 
 
+# A box drawn with code page 437's double lines, its lines all as long.
+BOX_ART = ("\xc9" + "\xcd" * 30 + "\xbb", "\xba" + " Votes by message area".ljust(30) + "\xba",
+           "\xba" + "  General  57%   Games  88%".ljust(30) + "\xba", "\xc8" + "\xcd" * 30 + "\xbc")
+
+
 def write_odd_cases(directory):
     """What the generated directories seldom hold: markup, high bytes and
     a tab in the texts, an empty text line, group letters to convert, a
     folded question past 100%, a question nobody answered, a block that
-    runs to the end of its file."""
+    runs to the end of its file, box art and words too long for a phone."""
     files = {
         "MENUS": crlf("GROUPS", "\x82<"),
         "MEMBERS": crlf(member("\x82", "T", "AAA"), member("\x82", "T", "BAA"), member("x", "T", "AB"),
@@ -62,6 +67,10 @@ def write_odd_cases(directory):
                            "&X", "2", "Folded", "   A. Past 100", "   B. Also", "&X", "1", "Nobody", "   A. Yes",
                            "&X"),
         "MULTIPLE.2": crlf("1", "To the end of the file", "   A. x\ty"),
+        # What a narrow screen must hold: box art, a rule, a word of 80
+        # characters and long words in the answers.
+        "MULTIPLE.3": crlf("1", *BOX_ART, "=" * 40, "#" * 80, "   A. " + "x" * 74,
+                           "   B. http://example.invalid/a/path/that/has/no/blank/in/it/anywhere", "&X"),
     }
     for name, data in files.items():
         (pathlib.Path(directory) / name).write_bytes(data)
@@ -121,7 +130,8 @@ def heading_line(report):
 
 class ReportPage(html.parser.HTMLParser):
     """What the HTML page shows, in the shape of the JSON document; each
-    answer also with its bars' widths."""
+    answer also with its bars' widths and whether each is marked as cut.
+    The header rows of the answer tables name columns, not answers."""
 
     CAPTURED = ("line", "letter", "text", "count", "percent", "active-callers", "group", "error")
 
@@ -141,11 +151,14 @@ class ReportPage(html.parser.HTMLParser):
             self.depth += 1
             return
         attributes = dict(attributes)
-        kind = attributes.get("class", "")
+        classes = attributes.get("class", "").split()
+        kind = classes[0] if classes else ""
+        if tag == "thead":
+            self.in_thead = True
+        if self.in_thead:
+            return
         if tag == "header":
             self.report.update(groups=[], parts=[])
-        elif tag == "thead":
-            self.in_thead = True
         elif tag == "time":
             self.report["prepared"] = attributes["datetime"]
         elif kind == "part":
@@ -158,8 +171,9 @@ class ReportPage(html.parser.HTMLParser):
         elif kind == "answer":
             self.answer = {"counts": [], "percents": [], "bars": []}
             self.report["parts"][-1]["questions"][-1]["lines"].append(self.answer)
-        elif kind.startswith("bar "):
-            self.answer["bars"].append(int(re.fullmatch(r"width: (\d+)%", attributes["style"]).group(1)))
+        elif kind == "bar":
+            self.answer["bars"].append((int(re.fullmatch(r"width: (\d+)%", attributes["style"]).group(1)),
+                                        "cut" in classes))
 
     def handle_data(self, data):
         if self.capture:
@@ -188,7 +202,7 @@ class ReportPage(html.parser.HTMLParser):
             self.answer["percents"].append(int(text.removesuffix("%")) if text else None)
         elif capture == "active-callers":
             self.report["active_callers"] = int(text)
-        elif capture == "group" and not self.in_thead:
+        elif capture == "group":
             self.report["groups"].append(text)
         elif capture == "error":
             self.report["error"] = text
@@ -224,12 +238,13 @@ def page_view(report):
 
 def check_page_agrees(test, content, report, error_lines):
     """The page shows what the JSON holds; each bar is as long as its
-    percentage, up to the whole cell."""
+    percentage, up to the whole cell, and marked as cut past it."""
     for part in content.get("parts", []):
         for question in part["questions"]:
             for line in question["lines"]:
                 if "bars" in line:
-                    test.assertEqual(line.pop("bars"), [min(percent or 0, 100) for percent in line["percents"]])
+                    test.assertEqual(line.pop("bars"), [(min(percent or 0, 100), (percent or 0) > 100)
+                                                        for percent in line["percents"]])
     expected = page_view(report)
     if "error" in expected:
         # The page ends with the text report's error report.

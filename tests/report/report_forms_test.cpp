@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,57 +175,140 @@ TEST(JsonReport, FailureBeforeTheHeading)
         << printable(document);
 }
 
-TEST(HtmlReport, TwoGroups)
+// The elements of the page from the first that opens with start to the end
+// of the last that ends with end: the tables, say, or the header rows.
+std::vector<std::string> elements(const std::string& page, const std::string& start, const std::string& end)
 {
-    const std::string keys[] = {"<span class=\"group\"><span class=\"key group1\"></span>M</span>",
-                                "<span class=\"group\"><span class=\"key group2\"></span>é</span>"};
-    const std::string head = "<thead><tr><th colspan=\"2\"></th><th colspan=\"2\">" + keys[0]
-                             + "</th><th colspan=\"2\">" + keys[1] + "</th><th></th></tr></thead>\r\n";
-    EXPECT_EQ(printable(after_body_start(report<HtmlReportWriter>(*sample_state(true), part_file))),
-              printable("<header>\r\n<h1>TALVORK report</h1>\r\n"
-                        "<p>Prepared <time datetime=\"1993-03-15T14:05:09\">1993-03-15 at 14:05:09</time></p>\r\n"
-                        "<p><span class=\"active-callers\">5</span> active callers</p>\r\n"
-                        "<p class=\"legend\">Groups: " + keys[0] + " " + keys[1] + "</p>\r\n"
-                        "</header>\r\n"
-                        "<section class=\"part\">\r\n<h2>MULTIPLE.1</h2>\r\n"
-                        "<div class=\"question\" data-slot=\"1\" data-slots=\"1\">\r\n"
-                        "<p class=\"line\">Tom &amp; &quot;Jerry&quot; &lt;ask&gt;</p>\r\n"
-                        "<table class=\"answers\">\r\n" + head + "<tbody>\r\n"
-                        "<tr class=\"answer\"><td class=\"letter\">A.</td><td class=\"text\">Yes, a lot</td>"
-                        "<td class=\"count\">3</td><td class=\"percent\">75%</td>"
-                        "<td class=\"count\">0</td><td class=\"percent\">0%</td><td class=\"bars\">"
-                        "<div class=\"bar group1\" style=\"width: 75%\"></div>"
-                        "<div class=\"bar group2\" style=\"width: 0%\"></div></td></tr>\r\n"
-                        "<tr class=\"answer\"><td class=\"letter\">B.</td><td class=\"text\">No</td>"
-                        "<td class=\"count\">1</td><td class=\"percent\">25%</td>"
-                        "<td class=\"count\">0</td><td class=\"percent\">0%</td><td class=\"bars\">"
-                        "<div class=\"bar group1\" style=\"width: 25%\"></div>"
-                        "<div class=\"bar group2\" style=\"width: 0%\"></div></td></tr>\r\n"
-                        "</tbody>\r\n</table>\r\n</div>\r\n"
-                        "<div class=\"question\" data-slot=\"2\" data-slots=\"2\">\r\n"
-                        "<table class=\"answers\">\r\n" + head + "<tbody>\r\n"
-                        "<tr class=\"answer\"><td class=\"letter\">A.</td><td class=\"text\">Many</td>"
+    std::vector<std::string> found;
+    for (std::size_t at = page.find(start); at != std::string::npos; at = page.find(start, at + 1)) {
+        std::size_t stop = page.find(end, at);
+        found.push_back(page.substr(at, stop == std::string::npos ? std::string::npos : stop + end.size() - at));
+    }
+    return found;
+}
+
+TEST(HtmlReport, TextEscapedAndGroupLettersConverted)
+{
+    std::string page = report<HtmlReportWriter>(*sample_state(true), part_file);
+    EXPECT_NE(page.find("<p class=\"line\" id=\"l1\">Tom &amp; &quot;Jerry&quot; &lt;ask&gt;</p>\r\n"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<p class=\"legend\">Groups: <span class=\"group group1\">M</span> "
+                        "<span class=\"group group2\">é</span></p>\r\n"),
+              std::string::npos)
+        << printable(page);
+}
+
+// The bar stops at the end of its cell and says so; the percentage stays whole.
+TEST(HtmlReport, BarsPastFullWidthCut)
+{
+    std::string page = report<HtmlReportWriter>(*sample_state(true), part_file);
+    EXPECT_NE(page.find("<th scope=\"row\" class=\"letter\">A.</th><td class=\"text\">Many</td>"
                         "<td class=\"count\">5</td><td class=\"percent\">250%</td>"
                         "<td class=\"count\">1</td><td class=\"percent\">100%</td><td class=\"bars\">"
-                        "<div class=\"bar group1\" style=\"width: 100%\"></div>"
-                        "<div class=\"bar group2\" style=\"width: 100%\"></div></td></tr>\r\n"
-                        "</tbody>\r\n</table>\r\n</div>\r\n"
-                        "<div class=\"question\" data-slot=\"4\" data-slots=\"1\">\r\n"
-                        "<table class=\"answers\">\r\n" + head + "<tbody>\r\n"
-                        "<tr class=\"answer\"><td class=\"letter\">A.</td><td class=\"text\">Nobody</td>"
-                        "<td class=\"count\">0</td><td class=\"percent\">0%</td>"
-                        "<td class=\"count\">0</td><td class=\"percent\">0%</td><td class=\"bars\">"
-                        "<div class=\"bar group1\" style=\"width: 0%\"></div>"
-                        "<div class=\"bar group2\" style=\"width: 0%\"></div></td></tr>\r\n"
-                        "</tbody>\r\n</table>\r\n</div>\r\n"
-                        "<div class=\"question\" data-slot=\"5\" data-slots=\"0\">\r\n</div>\r\n"
-                        "</section>\r\n</body>\r\n</html>\r\n"));
+                        "<div class=\"bar group1 cut\" style=\"width: 100%\">"
+                        "<span class=\"hidden\">bar cut at 100%</span></div>"
+                        "<div class=\"bar group2\" style=\"width: 100%\"></div></td></tr>\r\n"),
+              std::string::npos)
+        << printable(page);
+    EXPECT_NE(page.find("<div class=\"bar group1\" style=\"width: 75%\"></div>"), std::string::npos);
+    EXPECT_EQ(elements(page, "cut\"", "</div>").size(), 1u);
+}
+
+TEST(HtmlReport, HeaderRowsOnlyAtEachAnswerTable)
+{
+    const std::string two_groups =
+        "<thead>\r\n"
+        "<tr><th scope=\"col\" rowspan=\"2\" class=\"letter\">Answer</th>"
+        "<th scope=\"col\" rowspan=\"2\" class=\"text\">Text</th>"
+        "<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group1\">Group M</span></th>"
+        "<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group2\">Group é</span></th>"
+        "<th scope=\"col\" rowspan=\"2\" class=\"bars\">Bars</th></tr>\r\n"
+        "<tr><th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th>"
+        "<th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th></tr>\r\n"
+        "</thead>\r\n";
+    const std::string one_group =
+        "<thead>\r\n"
+        "<tr><th scope=\"col\" class=\"letter\">Answer</th><th scope=\"col\" class=\"text\">Text</th>"
+        "<th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th>"
+        "<th scope=\"col\" class=\"bars\">Bar</th></tr>\r\n"
+        "</thead>\r\n";
+    struct Case {
+        bool two_groups;
+        const std::string& head;
+    } cases[] = {{true, two_groups}, {false, one_group}};
+    for (const Case& test : cases) {
+        std::string page = report<HtmlReportWriter>(*sample_state(test.two_groups), part_file);
+        // Three questions with answers, one without.
+        std::vector<std::string> tables = elements(page, "<table", "</table>\r\n");
+        ASSERT_EQ(tables.size(), 3u) << printable(page);
+        for (const std::string& table : tables) {
+            EXPECT_EQ(elements(table, "<thead>", "</thead>\r\n"), std::vector<std::string>{test.head})
+                << printable(table);
+            // Column headers in the head only, answers in the body only.
+            std::string body = table.substr(table.find("</thead>"));
+            EXPECT_EQ(body.find("scope=\"col\""), std::string::npos) << printable(table);
+            EXPECT_EQ(elements(body, "<tr", "</tr>"), elements(body, "<tr class=\"answer\">", "</tr>"));
+        }
+        // No empty header cell, and no empty key.
+        EXPECT_EQ(page.find("\"></th>"), std::string::npos) << printable(page);
+        EXPECT_EQ(page.find("\"></span>"), std::string::npos) << printable(page);
+        EXPECT_EQ(page.find("<th>"), std::string::npos) << printable(page);
+        EXPECT_NE(page.find("<div class=\"question\" data-slot=\"5\" data-slots=\"0\">\r\n</div>\r\n"),
+                  std::string::npos);
+    }
+}
+
+// A blank group letter, or a NUL shown as one, leaves the group's header
+// cell its name.
+TEST(HtmlReport, GroupHeaderNamedWhateverItsLetter)
+{
+    auto state = sample_state(true);
+    state->group_letter1 = ' ';
+    state->group_letter2 = '\0';
+    std::string page = report<HtmlReportWriter>(*state, part_file);
+    EXPECT_NE(page.find("<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group1\">Group  </span></th>"
+                        "<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group2\">Group  </span></th>"),
+              std::string::npos)
+        << printable(page);
+}
+
+// Each table is named by the text lines of its question before it.
+TEST(HtmlReport, TablesNamedByTheirQuestion)
+{
+    const std::string file = crlf_lines({"1", "First", "   A. Yes", "&X",
+                                         "1", "   A. Unnamed", "&X",
+                                         "1", "Second", "More", "   A. Yes", "Then", "   A. No", "&X"});
+    std::string page = report<HtmlReportWriter>(*sample_state(false), file);
+    std::vector<std::string> tables = elements(page, "<table", ">\r\n");
+    ASSERT_EQ(tables.size(), 4u) << page;
+    EXPECT_EQ(tables[0], "<table class=\"answers\" aria-labelledby=\"l1\">\r\n");
+    EXPECT_EQ(tables[1], "<table class=\"answers\">\r\n");
+    EXPECT_EQ(tables[2], "<table class=\"answers\" aria-labelledby=\"l2 l3\">\r\n");
+    EXPECT_EQ(tables[3], "<table class=\"answers\" aria-labelledby=\"l2 l3 l4\">\r\n");
+    const char* lines[] = {"First", "Second", "More", "Then"};
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_NE(page.find("<p class=\"line\" id=\"l" + std::to_string(n) + "\">" + lines[n - 1] + "</p>\r\n"),
+                  std::string::npos)
+            << page;
+}
+
+// The charset in the head is the end-to-end test's.
+TEST(HtmlReport, BodyHoldsAMainPartWithTheHeading)
+{
+    std::string page = report<HtmlReportWriter>(*sample_state(false), part_file);
+    EXPECT_TRUE(after_body_start(page).starts_with("<main>\r\n<h1>TALVORK report</h1>\r\n<header>\r\n"))
+        << page;
+    EXPECT_TRUE(page.ends_with("</section>\r\n</main>\r\n</body>\r\n</html>\r\n")) << page;
+    // Every line ends CR LF.
+    for (std::size_t at = page.find('\n'); at != std::string::npos; at = page.find('\n', at + 1))
+        ASSERT_EQ(page[at - 1], '\r') << at;
 }
 
 TEST(HtmlReport, OneGroupPercentageLeftBlank)
 {
     std::string page = report<HtmlReportWriter>(*sample_state(false), part_file);
-    EXPECT_NE(page.find("<tr class=\"answer\"><td class=\"letter\">A.</td><td class=\"text\">Nobody</td>"
+    EXPECT_NE(page.find("<tr class=\"answer\"><th scope=\"row\" class=\"letter\">A.</th><td class=\"text\">Nobody</td>"
                         "<td class=\"count\">0</td><td class=\"percent\"></td><td class=\"bars\">"
                         "<div class=\"bar group1\" style=\"width: 0%\"></div></td></tr>\r\n"),
               std::string::npos)
@@ -235,19 +319,19 @@ TEST(HtmlReport, OneGroupPercentageLeftBlank)
 TEST(HtmlReport, FailureEndsThePageWithTheErrorReport)
 {
     EXPECT_EQ(after_body_start(report<HtmlReportWriter>(*overflow_state(), overflow_file)),
-              "<header>\r\n<h1>TALVORK report</h1>\r\n"
+              "<main>\r\n<h1>TALVORK report</h1>\r\n<header>\r\n"
               "<p>Prepared <time datetime=\"1993-03-15T14:05:09\">1993-03-15 at 14:05:09</time></p>\r\n"
               "<p><span class=\"active-callers\">5</span> active callers</p>\r\n"
               "</header>\r\n"
               "<section class=\"part\">\r\n<h2>MULTIPLE.1</h2>\r\n"
               "<div class=\"question\" data-slot=\"1\" data-slots=\"1\">\r\n"
-              "<p class=\"line\">Before</p>\r\n"
+              "<p class=\"line\" id=\"l1\">Before</p>\r\n"
               "</div>\r\n</section>\r\n"
               "<pre class=\"error\">\r\n"
               "? Error: REAL math overflow \r\n"
               "  Error Code 2101\r\n"
               "  TALVORK\r\n"
-              "</pre>\r\n</body>\r\n</html>\r\n");
+              "</pre>\r\n</main>\r\n</body>\r\n</html>\r\n");
 }
 
 TEST(HtmlReport, FailureBeforeTheHeading)
@@ -255,11 +339,12 @@ TEST(HtmlReport, FailureBeforeTheHeading)
     std::string page = failed_before_heading<HtmlReportWriter>(open_failure("MEMBERS", ENOENT));
     EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\r\n")) << page;
     EXPECT_EQ(after_body_start(page),
+              "<main>\r\n<h1>TALVORK report</h1>\r\n"
               "<pre class=\"error\">\r\n"
               "? Error: File not found error in file MEMBERS\r\n"
               "  Error Code 1032, Status  0002\r\n"
               "  TALVORK: MEMBERS: No such file or directory\r\n"
-              "</pre>\r\n</body>\r\n</html>\r\n");
+              "</pre>\r\n</main>\r\n</body>\r\n</html>\r\n");
 }
 
 }

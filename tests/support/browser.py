@@ -2,8 +2,11 @@
 from a file, gives its DOM or a screenshot, and the screenshot's pixels are
 read here, with nothing beyond python3's standard library."""
 
+import html
+import json
 import os
 import pathlib
+import re
 import shutil
 import struct
 import subprocess
@@ -57,13 +60,40 @@ def dump_dom(page):
     return run_browser(page, "--dump-dom").decode("utf-8")
 
 
-def screenshot(page, width, height):
+# The system's own colours forced on the page, as in a high-contrast theme.
+FORCED_COLOURS = "--force-high-contrast"
+
+
+def screenshot(page, width, height, *options):
     """A PNG screenshot of the page in a window of width by height pixels."""
     with tempfile.TemporaryDirectory() as directory:
         picture = pathlib.Path(directory) / "screenshot.png"
         run_browser(page, "--screenshot=" + str(picture), "--window-size=%d,%d" % (width, height),
-                    "--hide-scrollbars")
+                    "--hide-scrollbars", *options)
         return picture.read_bytes()
+
+
+def run_script(page, script, width=1000, height=1000, *options, scripts=()):
+    """Runs the script on a copy of the page, after the files of scripts,
+    in a window of width by height pixels, and returns what the script
+    handed to done(value): the value read back from JSON.  The script may
+    wait for a promise; the browser gives it a minute of page time."""
+    page = pathlib.Path(page)
+    added = "".join('<script src="%s"></script>' % pathlib.Path(path).resolve().as_uri() for path in scripts)
+    added += ("<script>function done(value) { var out = document.createElement('pre');"
+              " out.id = 'script-result'; out.textContent = JSON.stringify(value);"
+              " document.documentElement.appendChild(out); }\n%s</script>" % script)
+    text = page.read_text(encoding="utf-8")
+    at = text.rindex("</body>")
+    with tempfile.TemporaryDirectory(dir=page.parent) as directory:
+        copy = pathlib.Path(directory) / page.name
+        copy.write_text(text[:at] + added + text[at:], encoding="utf-8")
+        dom = run_browser(copy, "--dump-dom", "--window-size=%d,%d" % (width, height), "--hide-scrollbars",
+                          "--virtual-time-budget=60000", *options).decode("utf-8")
+    found = re.search(r'<pre id="script-result">(.*?)</pre>', dom, re.S)
+    if found is None:
+        raise RuntimeError("the script on %s handed back nothing" % page)
+    return json.loads(html.unescape(found.group(1)))
 
 
 def _paeth(left, above, above_left):
@@ -74,10 +104,10 @@ def _paeth(left, above, above_left):
     return above if to_above <= to_above_left else above_left
 
 
-def png_pixels(png):
+def png_rows(png):
     """The pixels of an 8-bit RGB or RGBA PNG without interlacing, as
-    Chromium writes its screenshots: (width, height, set of colours), each
-    colour a tuple of its channels."""
+    Chromium writes its screenshots: (width, height, rows), each row a list
+    of colours from the left, each colour a tuple of its channels."""
     if png[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG")
     position, compressed = 8, b""
@@ -97,7 +127,7 @@ def png_pixels(png):
     stride = width * channels
     data = zlib.decompress(compressed)
     above = bytearray(stride)
-    colours = set()
+    rows = []
     for row in range(height):
         start = row * (stride + 1)
         kind, line = data[start], bytearray(data[start + 1:start + 1 + stride])
@@ -118,9 +148,15 @@ def png_pixels(png):
                 line[i] = (line[i] + _paeth(left, above[i], above_left)) & 0xFF
         elif kind != 0:
             raise ValueError("unknown PNG filter %d" % kind)
-        colours.update(zip(*(line[channel::channels] for channel in range(channels))))
+        rows.append(list(zip(*(line[channel::channels] for channel in range(channels)))))
         above = line
-    return width, height, colours
+    return width, height, rows
+
+
+def png_pixels(png):
+    """(width, height, set of colours) of a PNG that png_rows reads."""
+    width, height, rows = png_rows(png)
+    return width, height, {colour for row in rows for colour in row}
 
 
 if __name__ == "__main__":
