@@ -141,6 +141,8 @@ struct Piece {
     std::atomic<bool> give_up;
     std::uint64_t active;
     std::uint64_t since_added;
+    // The counts taken out of rows before they could overflow, if any.
+    bool added_to;
     AnswerTally added;
     alignas(64) CounterRows rows;
 };
@@ -173,9 +175,9 @@ void count_piece(void* context, int index)
     Piece& piece = pieces[index];
     TextInput& input = *piece.input;
     std::memset(piece.rows, 0, sizeof piece.rows);
-    piece.added.clear();
     piece.active = 0;
     piece.since_added = 0;
+    piece.added_to = false;
     if (index > 0) {
         // The line that starts before begin belongs to the piece before.
         // Reading from two bytes back, the first line end found is the
@@ -195,6 +197,9 @@ void count_piece(void* context, int index)
         if (count_member(line, split.two_groups, split.group_letter1, piece.rows, padded)) {
             ++piece.active;
             if (++piece.since_added == std::numeric_limits<std::uint32_t>::max()) {
+                if (!piece.added_to)
+                    piece.added.clear();
+                piece.added_to = true;
                 add_counts_to_tally(piece.added, piece.rows);
                 std::memset(piece.rows, 0, sizeof piece.rows);
                 piece.since_added = 0;
@@ -244,7 +249,8 @@ std::uint64_t tally_members_in_pieces(TextInput& members, bool two_groups, char 
     for (int i = 0; i < piece_count; ++i) {
         Piece& piece = pieces[i];
         add_counts_to_tally(tally, piece.rows);
-        tally.add(piece.added);
+        if (piece.added_to)
+            tally.add(piece.added);
         active += piece.active;
         if (i > 0)
             members.take_error(piece.input->error());
@@ -259,9 +265,12 @@ std::uint64_t tally_members_in_pieces(TextInput& members, bool two_groups, char 
 
 std::uint64_t tally_members(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally)
 {
-    // Below this size the threads cost more than they save.
-    constexpr std::int64_t smallest_split = 8 << 20;
-    constexpr int most_threads = most_pieces;
+    // Below 12 MiB the threads cost more than they save: starting them and
+    // their first touch of buffer and counters take some 2 ms.  Beyond 12
+    // threads the count of 256 MB of dense MEMBERS gained no more (on 15
+    // processors: 12.7 ms with 12 threads, 14.1 ms with 15; cat 11 ms).
+    constexpr std::int64_t smallest_split = 12 << 20;
+    constexpr int most_threads = 12;
     if (regular_file_size(members.descriptor()) >= smallest_split && members.offset() == 0) {
         int threads = std::min(processor_count(), most_threads);
         if (threads > 1)
