@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#if !defined(NOMINMAX)
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
