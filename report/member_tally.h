@@ -29,9 +29,9 @@ private:
 // Counts the answers of every active member in MEMBERS.  In two-group mode
 // members whose group character is group_letter1 go to group 1, all others to
 // group 2; otherwise everyone goes to group 1.  Returns the number of active
-// members; a read failure is left in members.error().
-// A large MEMBERS is counted in threads, one piece of the file each, with
-// exactly the result of one sequential read.
+// members; a read failure is left in members.error().  A large MEMBERS is
+// counted in threads, one piece of the file each, with exactly the result of
+// one sequential read.
 std::uint64_t tally_members(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally);
 
 // The same with MEMBERS, a regular file not read yet, cut into pieces
