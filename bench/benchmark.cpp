@@ -1,9 +1,16 @@
 // Times the three programs against `cat FILE > /dev/null` on generated
-// service files and prints median wall time, throughput, the ratio to cat
-// and peak resident memory.  TALVORK runs on two shapes of questionnaire:
-// the usual one, whose many unused slots are blank in every record, and one
-// whose members answer every slot.  It reports; it never fails on a slow
-// machine.
+// service files and prints median wall time, throughput, the ratio to cat,
+// the time above cat (the program's own work) and peak resident memory.
+// TALVORK runs on two shapes of questionnaire: the usual one, whose many
+// unused slots are blank in every record, and one whose members answer every
+// slot; and on the dense one again on 1, 2, 4, ... processors.  It reports;
+// it never fails on a slow machine.
+//
+// Each file is rewritten in 1 MiB blocks just before it is measured: the
+// kernel caches a file in pieces as large as it was written in, and copying
+// out of small ones takes cat up to 2.5 times as long, so that a file
+// written a line at a time, or evicted and read back, makes every ratio
+// smaller than it is.
 #include "service_files.h"
 
 #include <algorithm>
@@ -12,9 +19,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -25,7 +34,8 @@ struct Run {
     long peak_kib;
 };
 
-Run run(const std::vector<std::string>& command, const std::filesystem::path& directory)
+// processors, when not 0, are the first processors the command may run on.
+Run run(const std::vector<std::string>& command, const std::filesystem::path& directory, int processors = 0)
 {
     std::vector<char*> argv;
     for (const std::string& word : command)
@@ -37,6 +47,14 @@ Run run(const std::vector<std::string>& command, const std::filesystem::path& di
         int null_fd = open("/dev/null", O_RDWR);
         if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(null_fd, 1) < 0 || chdir(directory.c_str()) != 0)
             _exit(127);
+        if (processors > 0) {
+            cpu_set_t allowed;
+            CPU_ZERO(&allowed);
+            for (std::size_t cpu = 0; cpu < static_cast<std::size_t>(processors); ++cpu)
+                CPU_SET(cpu, &allowed);
+            if (sched_setaffinity(0, sizeof allowed, &allowed) != 0)
+                _exit(127);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -60,6 +78,24 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Writes the file anew in blocks of 1 MiB, as cp does, so that the kernel
+// caches it in large pieces.
+void rewrite_in_large_blocks(const std::filesystem::path& path)
+{
+    std::filesystem::path copy = path.string() + ".copy";
+    int from = open(path.c_str(), O_RDONLY);
+    int to = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> block(1 << 20);
+    ssize_t got = 0;
+    while (from >= 0 && to >= 0 && (got = read(from, block.data(), block.size())) > 0)
+        if (write(to, block.data(), static_cast<std::size_t>(got)) != got)
+            got = -1;
+    if (from < 0 || to < 0 || got < 0 || close(to) != 0)
+        std::fprintf(stderr, "benchmark: cannot rewrite %s\n", path.c_str());
+    close(from);
+    std::filesystem::rename(copy, path);
 }
 
 std::uint64_t count_argument(int argc, char* argv[], int index, std::uint64_t fallback)
@@ -98,16 +134,16 @@ int main(int argc, char* argv[])
         {"nclist", {NCLIST_PATH}, "sparse", "realname"},
     };
 
-    // Rounds alternate cat and the programs, so that a slow moment of the
+    // Rounds alternate cat and the program, so that a slow moment of the
     // machine falls on both sides of each ratio.
     std::vector<std::vector<double>> program_times(subjects.size());
     std::vector<std::vector<double>> cat_times(subjects.size());
     std::vector<long> peak_large(subjects.size());
-    for (const Subject& subject : subjects)
-        run({"cat", subject.input}, large / subject.shape);
-    for (int round = 0; round < rounds; ++round) {
-        for (std::size_t i = 0; i < subjects.size(); ++i) {
-            std::filesystem::path directory = large / subjects[i].shape;
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+        std::filesystem::path directory = large / subjects[i].shape;
+        rewrite_in_large_blocks(directory / subjects[i].input);
+        run({"cat", subjects[i].input}, directory);
+        for (int round = 0; round < rounds; ++round) {
             cat_times[i].push_back(run({"cat", subjects[i].input}, directory).seconds);
             Run measured = run(subjects[i].command, directory);
             program_times[i].push_back(measured.seconds);
@@ -115,8 +151,8 @@ int main(int argc, char* argv[])
         }
     }
 
-    std::printf("\n%-11s %-6s %-9s %10s %10s %10s %8s %14s %14s\n", "program", "shape", "input", "MB", "median ms",
-                "MB/s", "x cat", "peak KiB small", "peak KiB large");
+    std::printf("\n%-11s %-6s %-9s %8s %10s %8s %7s %9s %14s %14s\n", "program", "shape", "input", "MB", "median ms",
+                "MB/s", "x cat", "ms > cat", "peak KiB small", "peak KiB large");
     for (std::size_t i = 0; i < subjects.size(); ++i) {
         const Subject& subject = subjects[i];
         const char* shape = subject.shape.c_str();
@@ -125,15 +161,47 @@ int main(int argc, char* argv[])
         double program_median = median(program_times[i]);
         double cat_median = median(cat_times[i]);
         long peak_small = run(subject.command, small / shape).peak_kib;
-        std::printf("%-11s %-6s %-9s %10.1f %10.1f %10.0f %8.2f %14ld %14ld\n", subject.label.c_str(), shape, input,
-                    megabytes, program_median * 1e3, megabytes / program_median, program_median / cat_median,
-                    peak_small, peak_large[i]);
         if (i == 0 || subjects[i - 1].shape != subject.shape || subjects[i - 1].input != subject.input)
-            std::printf("%-11s %-6s %-9s %10.1f %10.1f %10.0f %8.2f\n", "cat", shape, input, megabytes,
+            std::printf("%-11s %-6s %-9s %8.1f %10.1f %8.0f %7.2f\n", "cat", shape, input, megabytes,
                         cat_median * 1e3, megabytes / cat_median, 1.0);
+        std::printf("%-11s %-6s %-9s %8.1f %10.1f %8.0f %7.2f %9.1f %14ld %14ld\n", subject.label.c_str(), shape,
+                    input, megabytes, program_median * 1e3, megabytes / program_median, program_median / cat_median,
+                    (program_median - cat_median) * 1e3, peak_small, peak_large[i]);
     }
+
+    // TALVORK on the dense MEMBERS again, on ever more processors: where
+    // the gain of the threads stops.
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    std::vector<int> processor_counts;
+    for (int on = 1; on < processors; on *= 2)
+        processor_counts.push_back(on);
+    processor_counts.push_back(processors);
+    std::filesystem::path dense = large / "dense";
+    rewrite_in_large_blocks(dense / "MEMBERS");
+    run({"cat", "MEMBERS"}, dense);
+    std::printf("\n%-11s %-6s %10s %10s %7s %14s\n", "program", "shape", "processors", "median ms", "x cat",
+                "peak KiB large");
+    for (int on : processor_counts) {
+        std::vector<double> talvork;
+        std::vector<double> cat;
+        long peak = 0;
+        for (int round = 0; round < rounds; ++round) {
+            cat.push_back(run({"cat", "MEMBERS"}, dense).seconds);
+            Run measured = run({TALVORK_PATH}, dense, on);
+            talvork.push_back(measured.seconds);
+            peak = std::max(peak, measured.peak_kib);
+        }
+        std::printf("%-11s %-6s %10d %10.1f %7.2f %14ld\n", "TALVORK", "dense", on, median(talvork) * 1e3,
+                    median(talvork) / median(cat), peak);
+    }
+
     std::printf("\n(%d rounds; medians; peak resident memory at 1,000 and at %llu records; the sparse\n"
-                "shape's questionnaire uses a third of the 150 answer slots, the dense shape's every slot)\n",
+                "shape's questionnaire uses a third of the 150 answer slots, the dense shape's every slot.\n"
+                "Every file was rewritten in 1 MiB blocks just before it was measured, which gives cat its\n"
+                "best.  The ratios depend on how the kernel cached the file: on 256 MB of MEMBERS written a\n"
+                "line at a time, cat took 25.8 ms and TALVORK 58.1 ms, 2.25 x cat; written in 1 MiB blocks,\n"
+                "cat took 9.3 ms and TALVORK 38.3 ms, 4.10 x cat.  A file evicted and read back drifts\n"
+                "between the two.)\n",
                 rounds, static_cast<unsigned long long>(members));
     std::filesystem::remove_all(work);
     return 0;

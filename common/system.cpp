@@ -1,10 +1,11 @@
 #include "system.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 
 #if defined(_WIN32)
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -84,6 +85,75 @@ int close_file(int fd)
     return _close(fd);
 }
 
+std::ptrdiff_t read_at(int fd, char* into, std::size_t length, std::uint64_t offset)
+{
+    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    OVERLAPPED at {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (ReadFile(handle, into, static_cast<DWORD>(windows_count(length)), &got, &at))
+        return got;
+    if (GetLastError() == ERROR_HANDLE_EOF)
+        return 0;
+    errno = EIO;
+    return -1;
+}
+
+std::int64_t regular_file_size(int fd)
+{
+    struct _stat64 status {};
+    if (_fstat64(fd, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG)
+        return -1;
+    return status.st_size;
+}
+
+int processor_count()
+{
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0)
+        return 1;
+    return std::popcount(static_cast<std::uint64_t>(process));
+}
+
+namespace {
+
+struct Work {
+    void (*work)(void*, int);
+    void* context;
+    int index;
+};
+
+DWORD WINAPI run_work(void* started)
+{
+    auto* work = static_cast<Work*>(started);
+    work->work(work->context, work->index);
+    return 0;
+}
+
+}
+
+void run_together(int count, void (*work)(void* context, int index), void* context)
+{
+    constexpr int most = 64;
+    Work works[most];
+    HANDLE threads[most] = {};
+    for (int i = 1; i < count && i < most; ++i) {
+        works[i] = {work, context, i};
+        threads[i] = CreateThread(nullptr, 0, run_work, &works[i], 0, nullptr);
+    }
+    work(context, 0);
+    for (int i = 1; i < count; ++i) {
+        if (i < most && threads[i] != nullptr) {
+            WaitForSingleObject(threads[i], INFINITE);
+            CloseHandle(threads[i]);
+        } else {
+            work(context, i);
+        }
+    }
+}
+
 int standard_output()
 {
     return in_binary_mode(1);
@@ -158,6 +228,8 @@ static_assert(sizeof(std::time_t) >= 8, "time_t holds no date past 2038");
 #include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,6 +254,70 @@ std::ptrdiff_t read_some(int fd, char* into, std::size_t length)
         got = read(fd, into, length);
     while (got < 0 && errno == EINTR);
     return got;
+}
+
+std::ptrdiff_t read_at(int fd, char* into, std::size_t length, std::uint64_t offset)
+{
+    ssize_t got;
+    do
+        got = pread(fd, into, length, static_cast<off_t>(offset));
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+std::int64_t regular_file_size(int fd)
+{
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+    return status.st_size;
+}
+
+int processor_count()
+{
+#if defined(__linux__)
+    // The processors taskset or a container leaves us, not all there are.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(1, CPU_COUNT(&allowed));
+#endif
+    return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+namespace {
+
+struct Work {
+    void (*work)(void*, int);
+    void* context;
+    int index;
+};
+
+void* run_work(void* started)
+{
+    auto* work = static_cast<Work*>(started);
+    work->work(work->context, work->index);
+    return nullptr;
+}
+
+}
+
+void run_together(int count, void (*work)(void* context, int index), void* context)
+{
+    constexpr int most = 64;
+    Work works[most];
+    pthread_t threads[most];
+    bool started[most] = {};
+    for (int i = 1; i < count && i < most; ++i) {
+        works[i] = {work, context, i};
+        started[i] = pthread_create(&threads[i], nullptr, run_work, &works[i]) == 0;
+    }
+    work(context, 0);
+    for (int i = 1; i < count; ++i) {
+        if (i < most && started[i])
+            pthread_join(threads[i], nullptr);
+        else
+            work(context, i);
+    }
 }
 
 std::ptrdiff_t write_some(int fd, const char* from, std::size_t length)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 
 // What the programs ask of the operating system.  Windows differs from the
@@ -16,6 +17,21 @@ int open_for_reading(const char* name);
 
 // Reads up to length bytes into into; returns how many came, 0 at the end.
 std::ptrdiff_t read_some(int fd, char* into, std::size_t length);
+
+// Reads up to length bytes from offset on; returns how many came, 0 at the
+// end.  Several threads may read one descriptor so at once.
+std::ptrdiff_t read_at(int fd, char* into, std::size_t length, std::uint64_t offset);
+
+// The size of a regular file, or -1 for anything else (a pipe, a device).
+std::int64_t regular_file_size(int fd);
+
+// How many processors this process may run on, at least 1.
+int processor_count();
+
+// Runs work(context, i) for every i from 0 to count - 1 at once, i = 0 on
+// the calling thread, and returns when all are done.  Work whose thread
+// cannot be started runs on the calling thread instead, after its own.
+void run_together(int count, void (*work)(void* context, int index), void* context);
 
 // Writes up to length bytes of from; returns how many were taken.
 std::ptrdiff_t write_some(int fd, const char* from, std::size_t length);

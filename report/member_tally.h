@@ -19,6 +19,7 @@ public:
     std::int64_t count(int group, int part, std::int64_t slot, int cell) const;
     // Adding to a cell outside the tally does nothing.
     void add(int group, int part, std::int64_t slot, int cell, std::int64_t value);
+    void add(const AnswerTally& other);
 
 private:
     static bool inside(int group, int part, std::int64_t slot, int cell);
@@ -28,5 +29,14 @@ private:
 // Counts the answers of every active member in MEMBERS.  In two-group mode
 // members whose group character is group_letter1 go to group 1, all others to
 // group 2; otherwise everyone goes to group 1.  Returns the number of active
-// members; a read failure is left in members.error().
+// members; a read failure is left in members.error().  A large MEMBERS is
+// counted in threads, one piece of the file each, with exactly the result of
+// one sequential read.
 std::uint64_t tally_members(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally);
+
+// The same with MEMBERS, a regular file not read yet, cut into pieces
+// (at most 16) of any size, each read block bytes at a time: the threaded
+// count as tally_members does it on a large file, for tests that cross many
+// piece and block edges on a small one.
+std::uint64_t tally_members_in_pieces(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally,
+                                      int pieces, std::size_t block);

@@ -16,6 +16,12 @@ void TextInput::attach(int fd)
 {
     close();
     fd_ = fd;
+    shared_ = false;
+    positioned_ = false;
+    block_ = sizeof buffer_;
+    limit_ = UINT64_MAX;
+    give_up_ = nullptr;
+    offset_ = 0;
     error_ = 0;
     ended_ = false;
     first_read_ = true;
@@ -26,9 +32,27 @@ void TextInput::attach(int fd)
     length_ = 0;
 }
 
+void TextInput::share(int fd, std::uint64_t offset, std::uint64_t limit, std::size_t block,
+                      const std::atomic<bool>* give_up)
+{
+    attach(fd);
+    shared_ = true;
+    offset_ = offset;
+    position_ = length_ = offset % page_size;
+    read_positioned(limit, block, give_up);
+}
+
+void TextInput::read_positioned(std::uint64_t limit, std::size_t block, const std::atomic<bool>* give_up)
+{
+    positioned_ = true;
+    limit_ = limit;
+    block_ = std::clamp<std::size_t>(block, 1, sizeof buffer_);
+    give_up_ = give_up;
+}
+
 void TextInput::close()
 {
-    if (fd_ >= 0)
+    if (fd_ >= 0 && !shared_)
         close_file(fd_);
     fd_ = -1;
     ended_ = true;
@@ -43,7 +67,18 @@ bool TextInput::fill()
         return false;
     if (position_ == length_)
         position_ = length_ = length_ % page_size;
-    std::ptrdiff_t got = read_some(fd_, buffer_ + length_, sizeof buffer_ - length_);
+    if (give_up_ != nullptr && give_up_->load(std::memory_order_relaxed)) {
+        ended_ = true;
+        return false;
+    }
+    if (offset_ >= limit_) {
+        ended_ = true;
+        return false;
+    }
+    std::size_t room = std::min(sizeof buffer_ - length_, block_);
+    room = static_cast<std::size_t>(std::min<std::uint64_t>(room, limit_ - offset_));
+    std::ptrdiff_t got = positioned_ ? read_at(fd_, buffer_ + length_, room, offset_)
+                                     : read_some(fd_, buffer_ + length_, room);
     if (got <= 0) {
         if (got < 0)
             error_ = errno;
@@ -58,6 +93,7 @@ bool TextInput::fill()
     if (first_read_)
         look_at_first_read(buffer_ + length_, count);
     length_ += count;
+    offset_ += count;
     return count > 0;
 }
 

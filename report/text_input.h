@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -19,7 +21,20 @@ public:
 
     // Takes over fd, which close() will close.
     void attach(int fd);
+    // Reads fd from offset on as read_positioned() does, beside other inputs
+    // on the same descriptor; close() leaves fd open.
+    void share(int fd, std::uint64_t offset, std::uint64_t limit, std::size_t block,
+               const std::atomic<bool>* give_up);
+    // Reads on from where the input is with positioned reads of at most
+    // block bytes, so that other inputs may share its descriptor.  The
+    // input ends at the file offset limit, and ends at once when give_up
+    // (if not null) is set.
+    void read_positioned(std::uint64_t limit, std::size_t block, const std::atomic<bool>* give_up);
     void close();
+
+    int descriptor() const { return fd_; }
+    // The file offset of the next line.
+    std::uint64_t offset() const { return offset_ - (length_ - position_); }
 
     // True when no line is left: at once for an empty file or one that
     // starts with 1Ah, otherwise after the last line.
@@ -43,6 +58,12 @@ public:
     // or at_end() needs more than it holds, so a failure shows where it
     // strikes.
     int error() const { return error_; }
+    // Keeps error as error() unless an earlier one is kept.
+    void take_error(int error)
+    {
+        if (error_ == 0)
+            error_ = error;
+    }
 
     // What the first read of the file shows, known once at_end() or a line
     // has read it.  The first read takes up to sizeof buffer_ bytes, the
@@ -56,6 +77,8 @@ public:
     bool doubled_carriage_returns() const { return doubled_carriage_returns_; }
 
     static constexpr std::size_t line_limit = 256;
+    // The most one read asks for.
+    static constexpr std::size_t block_size = 1 << 18;
 
 private:
     // The CR of the first CR LF in [from, to), looking back no further than
@@ -85,6 +108,13 @@ private:
     static constexpr std::size_t page_size = 4096;
 
     int fd_ = -1;
+    bool shared_ = false;
+    bool positioned_ = false;
+    std::size_t block_ = sizeof buffer_;
+    std::uint64_t limit_ = UINT64_MAX;
+    const std::atomic<bool>* give_up_ = nullptr;
+    // The file offset of buffer_[length_].
+    std::uint64_t offset_ = 0;
     int error_ = 0;
     bool ended_ = true;
     bool first_read_ = true;
@@ -94,7 +124,7 @@ private:
     std::size_t position_ = 0;
     std::size_t length_ = 0;
     char held_[line_limit];
-    alignas(page_size) char buffer_[1 << 18];
+    alignas(page_size) char buffer_[block_size];
 };
 
 // The line field through which every line of MENUS and of the questionnaire

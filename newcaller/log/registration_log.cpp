@@ -173,6 +173,13 @@ bool LogReader::next_record(std::uint64_t& marker_line)
 {
     for (;;) {
         marker_line = line_number();
+        // Most lines between records start with a letter, and their leading
+        // number is 0 at one look at their first character.
+        std::size_t feed = next_line_feed();
+        if (feed < end_ && !may_start_number(buffer_[begin_])) {
+            pass_line_feed(feed);
+            continue;
+        }
         std::string_view text;
         if (!pass_line(text) || error_ != 0)
             return false;

@@ -164,6 +164,12 @@ private:
     std::size_t find_held_starts_end() const;
     bool more() { return begin_ < end_ || fill(); }
 
+    // Whether a line starting with c can have a leading number other than 0.
+    static bool may_start_number(char c)
+    {
+        return (c >= '0' && c <= '9') || c == ' ' || c == '\t' || c == '+' || c == '-';
+    }
+
     // What a blank in a prefix skips.
     static bool is_white_space(char c)
     {

@@ -291,3 +291,32 @@ TEST(HeldRecord, KeepsEveryLineOfARecordAcrossTheBlockEnd)
         }
     }
 }
+
+namespace {
+
+// The search for the next record looks at a line's first character before
+// it reads the number there.  Each marker, written as the log may write it,
+// comes after lines that are none, at every place across the end of the
+// first block.
+TEST(NextRecord, FindsEveryFormOfMarkerWhereverTheBlockEnds)
+{
+    const std::vector<std::string> markers = {"9", " 9", "\t9", "+9", "-65527", "0009", "9 and more", "09a"};
+    const std::string not_markers = "x9\r\nA 9\r\n\r\n\r\r\n8\r\n 19\r\n-9\r\n+ 9\r\n\tQ\r\n";
+    for (const std::string& marker : markers) {
+        for (std::size_t start = block - 12; start <= block + 4; ++start) {
+            std::string before = repeated(start - not_markers.size() - 1, 'x') + "\n" + not_markers;
+            OpenLog file(before + marker + "\r\nFrom: ANN LEE 12\r\n");
+            auto log = std::make_unique<LogReader>(file.fd());
+            std::uint64_t marker_line = 0;
+            ASSERT_TRUE(log->next_record(marker_line)) << marker << " at " << start;
+            EXPECT_EQ(marker_line, 11u) << marker << " at " << start;
+            log->skip_prefix("From: ");
+            Line line;
+            log->read_line(line);
+            EXPECT_EQ(line.view(), "ANN LEE 12") << marker << " at " << start;
+            EXPECT_FALSE(log->next_record(marker_line));
+        }
+    }
+}
+
+}

@@ -1,16 +1,25 @@
 // Preloaded into a program under test (LD_PRELOAD), this makes the system
 // fail it the way a failing disk or a network file system does, where the
 // environment asks for it:
-//   FAILING_READ_FILE=NAME FAILING_READ_AFTER=N
+//   FAILING_READ_FILE=NAME FAILING_READ_AFTER=N [FAILING_READ_UNTIL=M]
 //       reads of the file named NAME, in whatever directory, give its first
-//       N bytes and then fail with EIO;
+//       N bytes and then fail with EIO, as does a disk with a bad place at
+//       offset N; with M, the place runs from N to M and what follows reads
+//       again.  Positioned reads (pread) fail alike;
 //   FAILING_CLOSE=FD
 //       closing descriptor FD closes it and then reports EIO;
 //   FAILING_CLOCK=1
 //       time() fails with EOVERFLOW, as past 2038 where time_t has 32 bits.
-// The programs read through read(), or __read_chk() where the C library
-// fortifies the call; a sanitizer's own read() passes the call on to the
-// next read() in line, which is this one.
+// The programs read through read() and pread(), or __read_chk() and
+// __pread_chk() where the C library fortifies the calls; a sanitizer's own
+// read() passes the call on to the next read() in line, which is this one.
+
+// Both pread() and pread64() are defined here, which the build's 64-bit
+// file offsets would make one name, and fortification inline wrappers.
+// The C library takes 64-bit times only with 64-bit file offsets.
+#undef _FILE_OFFSET_BITS
+#undef _TIME_BITS
+#undef _FORTIFY_SOURCE
 
 #include <algorithm>
 #include <cerrno>
@@ -19,12 +28,10 @@
 #include <cstring>
 #include <ctime>
 #include <sys/syscall.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
-
-// How much of the failing file has been read.
-long long given = 0;
 
 bool is_failing_file(int fd, const char* name)
 {
@@ -39,23 +46,41 @@ bool is_failing_file(int fd, const char* name)
     return last_slash != nullptr && std::strcmp(last_slash + 1, name) == 0;
 }
 
-ssize_t failing_read(int fd, void* into, std::size_t count)
+// How much of count bytes from offset the failing file gives before its bad
+// place: count, or less, or -1 with errno set for a read that starts there.
+long long readable(int fd, long long offset, std::size_t count)
 {
     const char* name = std::getenv("FAILING_READ_FILE");
     const char* after = std::getenv("FAILING_READ_AFTER");
-    bool failing = name != nullptr && after != nullptr && is_failing_file(fd, name);
-    if (failing) {
-        long long left = std::atoll(after) - given;
-        if (left <= 0) {
-            errno = EIO;
-            return -1;
-        }
-        count = std::min(count, static_cast<std::size_t>(left));
+    if (name == nullptr || after == nullptr || !is_failing_file(fd, name))
+        return static_cast<long long>(count);
+    long long bad = std::atoll(after);
+    const char* until = std::getenv("FAILING_READ_UNTIL");
+    long long good_again = until != nullptr ? std::atoll(until) : -1;
+    if (offset >= bad && (good_again < 0 || offset < good_again)) {
+        errno = EIO;
+        return -1;
     }
-    auto got = static_cast<ssize_t>(syscall(SYS_read, fd, into, count));
-    if (failing && got > 0)
-        given += got;
-    return got;
+    if (offset < bad)
+        return std::min(static_cast<long long>(count), bad - offset);
+    return static_cast<long long>(count);
+}
+
+ssize_t failing_read(int fd, void* into, std::size_t count)
+{
+    long long offset = static_cast<long long>(lseek(fd, 0, SEEK_CUR));
+    long long can = offset < 0 ? static_cast<long long>(count) : readable(fd, offset, count);
+    if (can < 0)
+        return -1;
+    return static_cast<ssize_t>(syscall(SYS_read, fd, into, static_cast<std::size_t>(can)));
+}
+
+ssize_t failing_pread(int fd, void* into, std::size_t count, long long offset)
+{
+    long long can = readable(fd, offset, count);
+    if (can < 0)
+        return -1;
+    return static_cast<ssize_t>(syscall(SYS_pread64, fd, into, static_cast<std::size_t>(can), offset));
 }
 
 }
@@ -68,6 +93,26 @@ extern "C" ssize_t read(int fd, void* into, std::size_t count)
 extern "C" ssize_t __read_chk(int fd, void* into, std::size_t count, std::size_t)
 {
     return failing_read(fd, into, count);
+}
+
+extern "C" ssize_t pread(int fd, void* into, std::size_t count, off_t offset)
+{
+    return failing_pread(fd, into, count, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void* into, std::size_t count, off64_t offset)
+{
+    return failing_pread(fd, into, count, offset);
+}
+
+extern "C" ssize_t __pread_chk(int fd, void* into, std::size_t count, off_t offset, std::size_t)
+{
+    return failing_pread(fd, into, count, offset);
+}
+
+extern "C" ssize_t __pread64_chk(int fd, void* into, std::size_t count, off64_t offset, std::size_t)
+{
+    return failing_pread(fd, into, count, offset);
 }
 
 extern "C" int close(int fd)
