@@ -2,8 +2,8 @@
 
 // Every output form read back as its reader reads it, and held to the text
 // report or the tab-separated lines.  Built without coverage hooks: the
-// checks are no part of what is fuzzed, and without the hooks a run takes
-// half the time.
+// checks are no part of what is fuzzed, and their branches would steer the
+// fuzzer to the readers instead of the writers.
 
 #include <cstdio>
 #include <string_view>
