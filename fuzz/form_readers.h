@@ -494,7 +494,8 @@ private:
                 if (element.empty() || !attributes(class_name, style))
                     return false;
                 capture = nullptr;
-                if (class_name == "count" || class_name == "percent") {
+                // The header's cells of those classes name the columns.
+                if (element == "td" && (class_name == "count" || class_name == "percent")) {
                     numbers_.push_back({class_name, {}});
                     capture = &numbers_.back().text;
                 } else if (class_name.starts_with("bar ")) {
