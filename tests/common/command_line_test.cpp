@@ -2,6 +2,7 @@
 #include "usage.h"
 #include "written.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -47,6 +48,17 @@ TEST(CommandLine, UsageTextListsTheTableInItsOrder)
               "Exit status: 0.\n");
 }
 
+// The command line: a program name, which the programs never read for a
+// switch or a form, then the arguments.  Built by copying, as inserting into
+// a vector of one makes g++ 12 warn of bounds it does not pass.
+std::vector<const char*> with_program_name(const char* program, const std::vector<const char*>& arguments)
+{
+    std::vector<const char*> argv(arguments.size() + 1);
+    argv[0] = program;
+    std::copy(arguments.begin(), arguments.end(), argv.begin() + 1);
+    return argv;
+}
+
 struct ArgumentsCase {
     const char* name;
     const CommandLine<int>* line;
@@ -58,8 +70,7 @@ class NoteOnArguments : public testing::TestWithParam<ArgumentsCase> { };
 
 TEST_P(NoteOnArguments, NamesTheOthersAndWhatTheProgramTakes)
 {
-    std::vector<const char*> argv{"a/2"};
-    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    std::vector<const char*> argv = with_program_name("a/2", GetParam().arguments);
     EXPECT_EQ(written([&](Output& diagnostics) {
         note_arguments(diagnostics, static_cast<int>(argv.size()), argv.data(), *GetParam().line, "ignoring ", "");
     }), GetParam().notes);
@@ -86,8 +97,7 @@ class FormChoice : public testing::TestWithParam<ChoiceCase> { };
 
 TEST_P(FormChoice, IsTheOptionGivenAsAWholeArgument)
 {
-    std::vector<const char*> argv{"--csv"};
-    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    std::vector<const char*> argv = with_program_name("--csv", GetParam().arguments);
     int chosen = -1;
     std::string notes = written([&](Output& diagnostics) {
         auto form = chosen_form(static_cast<int>(argv.size()), argv.data(), with_switch, diagnostics);
