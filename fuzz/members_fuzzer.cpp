@@ -89,6 +89,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+static_assert(TextInput::block_size < largest_input_file, "an input can stand for a line longer than a read");
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)
