@@ -3,7 +3,8 @@
 // Input: byte 0 chooses the mode (bit 0 set: two groups) and a part (the
 // other bits), byte 1 is the length of MENUS, which follows; the rest is
 // MEMBERS.  The tally is then printed through a questionnaire that asks
-// every slot of the part, so that each of its cells reaches the columns.
+// every slot of the part, so that each cell of an answered slot reaches
+// the columns.
 // The tally and the group letters are checked against a plain reading of
 // the same bytes.
 
@@ -31,19 +32,29 @@ ReportState state;
 TextInput input;
 Output* out;
 
-// Every slot as a single question with all 25 answers; then a question
-// beyond the last slot whose header leads back to slot 1, and the part once
-// more as one question of 30 slots, which folds the whole part.
-std::string every_slot_questionnaire()
+// Every slot of the part as a single question: with all 25 answers where
+// the slot has respondents and in the first slot that has none, and with
+// no answers in the other empty slots, whose cells would print as that
+// one's do; then a question beyond the last slot whose header leads back
+// to slot 1, and the part once more as one question of 30 slots, which
+// folds the whole part.
+std::string questionnaire_of(const AnswerTally& tally, int part)
 {
+    std::string answers;
+    for (char letter = 'A'; letter <= 'Y'; ++letter)
+        answers += std::string("   ") + letter + ". Answer\r\n";
     std::string text;
-    for (int block = 0; block < 32; ++block) {
-        text += block < 30 ? "1\r\nQuestion\r\n" : block == 30 ? "-30\r\nNo slot\r\n" : "30A\r\nAll slots\r\n";
-        for (char letter = 'A'; letter <= 'Y'; ++letter)
-            text += std::string("   ") + letter + ". Answer\r\n";
+    bool empty_slot_asked = false;
+    for (int slot = 1; slot <= slot_count; ++slot) {
+        text += "1\r\nQuestion\r\n";
+        bool answered = tally.count(1, part, slot, respondents_cell) != 0
+            || tally.count(2, part, slot, respondents_cell) != 0;
+        if (answered || !empty_slot_asked)
+            text += answers;
+        empty_slot_asked = empty_slot_asked || !answered;
         text += "&X\r\n";
     }
-    return text;
+    return text + "-30\r\nNo slot\r\n" + answers + "&X\r\n30A\r\nAll slots\r\n" + answers + "&X\r\n";
 }
 
 struct PlainMenus {
@@ -95,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    static const int questionnaire_fd = memory_file(every_slot_questionnaire());
+    static const int questionnaire_fd = memory_file();
     static const int menus_fd = memory_file();
     static const int members_fd = memory_file();
     std::size_t menus_length = std::min<std::size_t>(data[1], size - 2);
@@ -135,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writer.report_begins(report_beginning(state, ReportHeading{now, active}));
     char name[] = "MULTIPLE.0";
     name[sizeof name - 2] = static_cast<char>('0' + part);
-    input.attach(rewound_memory_file(questionnaire_fd));
+    input.attach(refilled_memory_file(questionnaire_fd, questionnaire_of(state.tally, part)));
     auto failure = report_part_file(state, input, writer, part, name);
     input.close();
     writer.report_ends(failure);
