@@ -5,6 +5,11 @@
 #include <string>
 #include <string_view>
 
+// The plain readings that the targets check the programs against, and the
+// making of their inputs, are no part of what is fuzzed; without coverage
+// hooks in their loops a run takes a fraction of the time.
+#define NOT_FUZZED __attribute__((no_sanitize("coverage")))
+
 // The readers change course at the ends of their reads: lines across two
 // reads and lines longer than a read.  In the fuzz build they read 8 KiB
 // (TALVORK) and 4 KiB (the log tools) at a time, and an input may stand
@@ -15,7 +20,7 @@
 // is kept in file, whose room is used again from run to run.
 inline constexpr std::size_t largest_input_file = 12 << 10;
 
-inline std::string_view expand_input(const std::uint8_t* data, std::size_t size, std::string& file)
+NOT_FUZZED inline std::string_view expand_input(const std::uint8_t* data, std::size_t size, std::string& file)
 {
     constexpr std::size_t run_unit = 64;
     file.clear();
@@ -32,11 +37,6 @@ inline std::string_view expand_input(const std::uint8_t* data, std::size_t size,
     }
     return file;
 }
-
-// The plain readings that the targets check the programs against are no
-// part of what is fuzzed; without coverage hooks in their loops a run takes
-// a fraction of the time.
-#define NOT_FUZZED __attribute__((no_sanitize("coverage")))
 
 // A finding the sanitizers cannot see: the fuzzer stops and keeps the input.
 inline void require(bool condition)
