@@ -12,16 +12,18 @@ public:
     bool exhausted() const { return at_ == log_.size(); }
     std::uint64_t line_number() const { return lines_ended_ + 1; }
 
-    std::string read()
+    // The text stays in the log, which outlives the reading: no line is
+    // copied.
+    std::string_view read()
     {
         std::size_t end = std::min(log_.find('\n', at_), log_.size());
-        std::string_view line = log_.substr(at_, end - at_);
+        std::string_view line(log_.data() + at_, end - at_);
         if (end < log_.size() && line.ends_with('\r'))
             line.remove_suffix(1);
-        line = line.substr(0, line.find('\0'));
+        line = line.substr(0, std::min(line.find('\0'), std::size_t{79}));
         at_ = end;
         skip_line_end();
-        return std::string(line.substr(0, 79));
+        return line;
     }
 
     void skip_line()
@@ -79,9 +81,9 @@ std::int16_t plain_caller_number(std::string_view text)
     return blank == std::string_view::npos ? 0 : plain_leading_number(text.substr(blank + 1));
 }
 
-std::string before_last_blank(const std::string& text)
+std::string before_last_blank(std::string_view text)
 {
-    return text.substr(0, text.rfind(' '));
+    return std::string(text.substr(0, text.rfind(' ')));
 }
 
 std::string left_out_message(std::string_view program, std::uint64_t line)
@@ -113,7 +115,7 @@ PlainRun plain_export(std::string_view log_text)
         if (plain_leading_number(log.read()) != 9)
             continue;
         log.skip_prefix("From: ");
-        std::string from = log.read();
+        std::string_view from = log.read();
         std::int16_t caller = plain_caller_number(from);
         if (caller == 0) {
             run.errors += left_out_message("ncexport", marker_line);
@@ -121,14 +123,18 @@ PlainRun plain_export(std::string_view log_text)
         }
         log.skip_line();
         log.skip_prefix("Date: ");
-        std::string date = log.read();
+        std::string_view date = log.read();
         log.skip_prefix("Subject: New Caller/");
-        std::string subject = log.read();
+        std::string_view subject = log.read();
         log.skip_line();
         run.output += before_last_blank(from) + "\t" + std::to_string(caller) + "\t" + before_last_blank(date);
-        for (int detail = 0; detail < 4; ++detail)
-            run.output += "\t" + log.read();
-        run.output += "\t" + subject + "\tNEW\r\n";
+        for (int detail = 0; detail < 4; ++detail) {
+            run.output += '\t';
+            run.output += log.read();
+        }
+        run.output += '\t';
+        run.output += subject;
+        run.output += "\tNEW\r\n";
     }
     return run;
 }
@@ -141,12 +147,12 @@ PlainRun plain_list(std::string_view log_text)
         std::uint64_t marker_line = log.line_number();
         if (plain_leading_number(log.read()) != 9)
             continue;
-        std::string from = log.read();
+        std::string_view from = log.read();
         for (int skipped = 2; skipped <= 5; ++skipped)
             log.skip_line();
         std::string details[4];
         for (std::string& detail : details)
-            detail = log.read();
+            detail = std::string(log.read());
         std::int16_t caller = plain_caller_number(from);
         if (caller == 0)
             run.errors += left_out_message("nclist", marker_line);

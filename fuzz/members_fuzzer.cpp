@@ -3,7 +3,8 @@
 // Input: byte 0 chooses the mode (bit 0 set: two groups) and a part (the
 // other bits), byte 1 is the length of MENUS, which follows; the rest is
 // MEMBERS.  The tally is then printed through a questionnaire that asks
-// every slot of the part, so that each of its cells reaches the columns.
+// every slot of the part, so that each of its cells with a count reaches
+// the columns.
 // The tally and the group letters are checked against a plain reading of
 // the same bytes.
 
@@ -31,19 +32,45 @@ ReportState state;
 TextInput input;
 Output* out;
 
-// Every slot as a single question with all 25 answers; then a question
-// beyond the last slot whose header leads back to slot 1, and the part once
-// more as one question of 30 slots, which folds the whole part.
-std::string every_slot_questionnaire()
+// Appends the answer lines of the letters with a count in one of the slots
+// first to last, and of the first letter with none: the cells without a
+// count print alike, and printing them all took most of each run.
+NOT_FUZZED void append_answers(std::string& text, const AnswerTally& tally, int part, int first, int last)
 {
-    std::string text;
-    for (int block = 0; block < 32; ++block) {
-        text += block < 30 ? "1\r\nQuestion\r\n" : block == 30 ? "-30\r\nNo slot\r\n" : "30A\r\nAll slots\r\n";
-        for (char letter = 'A'; letter <= 'Y'; ++letter)
-            text += std::string("   ") + letter + ". Answer\r\n";
+    bool empty_cell_asked = false;
+    for (int cell = 1; cell <= letter_cells; ++cell) {
+        bool counted = false;
+        for (int slot = first; slot <= last; ++slot)
+            counted = counted || tally.count(1, part, slot, cell) != 0 || tally.count(2, part, slot, cell) != 0;
+        if (counted || !empty_cell_asked) {
+            text += "   ";
+            text += static_cast<char>('A' + cell - 1);
+            text += ". Answer\r\n";
+        }
+        empty_cell_asked = empty_cell_asked || !counted;
+    }
+}
+
+// Every slot of the part as a single question; then a question beyond the
+// last slot, with every answer, whose header leads back to slot 1, and the
+// part once more as one question of 30 slots, which folds the whole part.
+NOT_FUZZED void make_questionnaire(std::string& text, const AnswerTally& tally, int part)
+{
+    text.clear();
+    for (int slot = 1; slot <= slot_count; ++slot) {
+        text += "1\r\nQuestion\r\n";
+        append_answers(text, tally, part, slot, slot);
         text += "&X\r\n";
     }
-    return text;
+    text += "-30\r\nNo slot\r\n";
+    for (char letter = 'A'; letter <= 'Y'; ++letter) {
+        text += "   ";
+        text += letter;
+        text += ". Answer\r\n";
+    }
+    text += "&X\r\n30A\r\nAll slots\r\n";
+    append_answers(text, tally, part, 1, slot_count);
+    text += "&X\r\n";
 }
 
 struct PlainMenus {
@@ -89,11 +116,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+static_assert(TextInput::block_size < largest_input_file, "an input can stand for a line longer than a read");
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)
         return 0;
-    static const int questionnaire_fd = memory_file(every_slot_questionnaire());
+    static const int questionnaire_fd = memory_file();
     static const int menus_fd = memory_file();
     static const int members_fd = memory_file();
     std::size_t menus_length = std::min<std::size_t>(data[1], size - 2);
@@ -133,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writer.report_begins(report_beginning(state, ReportHeading{now, active}));
     char name[] = "MULTIPLE.0";
     name[sizeof name - 2] = static_cast<char>('0' + part);
-    input.attach(rewound_memory_file(questionnaire_fd));
+    static std::string questionnaire;
+    make_questionnaire(questionnaire, state.tally, part);
+    input.attach(refilled_memory_file(questionnaire_fd, questionnaire));
     auto failure = report_part_file(state, input, writer, part, name);
     input.close();
     writer.report_ends(failure);

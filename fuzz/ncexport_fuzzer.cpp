@@ -7,7 +7,10 @@
 #include "log_run.h"
 
 #include "export_log.h"
+#include "registration_log.h"
 #include "text_export.h"
+
+static_assert(LogReader::block_size < largest_input_file, "an input can stand for a line longer than a read");
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -9,6 +9,7 @@
 #include "log_run.h"
 
 #include "list_log.h"
+#include "registration_log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +37,8 @@ void check_line_fitting(const std::uint8_t* data, std::size_t size)
 }
 
 }
+
+static_assert(LogReader::block_size < largest_input_file, "an input can stand for a line longer than a read");
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

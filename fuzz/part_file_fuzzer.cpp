@@ -64,6 +64,8 @@ const AnswerTally& filled_tally(std::uint8_t filling)
 
 }
 
+static_assert(TextInput::block_size < largest_input_file, "an input can stand for a line longer than a read");
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)

@@ -77,8 +77,13 @@ public:
     bool doubled_carriage_returns() const { return doubled_carriage_returns_; }
 
     static constexpr std::size_t line_limit = 256;
-    // The most one read asks for.
+    // The most one read asks for.  The fuzz targets' inputs are a few
+    // kilobytes, so there the reads are too, and the inputs reach their ends.
+#ifdef TALVORK_SMALL_READS
+    static constexpr std::size_t block_size = 8 << 10;
+#else
     static constexpr std::size_t block_size = 1 << 18;
+#endif
 
 private:
     // The CR of the first CR LF in [from, to), looking back no further than
@@ -106,6 +111,9 @@ private:
     // system time it took with the buffer 8 bytes past a page boundary), so
     // the byte at buffer_[i] always has a file offset of i modulo page_size.
     static constexpr std::size_t page_size = 4096;
+    // A line that fills the buffer starts in its first page, and its first
+    // line_limit characters are held from there.
+    static_assert(block_size % page_size == 0 && block_size >= page_size + line_limit);
 
     int fd_ = -1;
     bool shared_ = false;

@@ -30,7 +30,12 @@ int open_log();
 // passes a line end, so the next line feed is always the next mark.
 class LogReader {
 public:
+#ifdef TALVORK_SMALL_READS
+    // The fuzz targets' logs are a few kilobytes; so are the reads there.
+    static constexpr std::size_t block_size = 4 * 1024;
+#else
     static constexpr std::size_t block_size = 256 * 1024;
+#endif
     static_assert(block_size % 64 == 0, "line feeds are marked 64 at a time");
 
     explicit LogReader(int fd) : fd_(fd) { }

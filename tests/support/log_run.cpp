@@ -9,7 +9,7 @@
 namespace {
 
 // The memory files of the log and of what the scan writes, made once and
-// emptied for each run: a fuzz target runs thousands of scans a second.
+// written over by each run: a fuzz target runs thousands of scans a second.
 struct RunFiles {
     int log = memory_file();
     int output = memory_file();
@@ -22,19 +22,13 @@ RunFiles& run_files()
     return files;
 }
 
-void empty(int fd)
-{
-    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0)
-        throw std::runtime_error("cannot empty a memory file");
-}
-
 }
 
 LogRun run_on_log(LogScan scan, int log_fd)
 {
     RunFiles& files = run_files();
-    empty(files.output);
-    empty(files.errors);
+    rewind_for_writing(files.output);
+    rewind_for_writing(files.errors);
     LogRun run;
     {
         Output out(files.output);
@@ -43,15 +37,14 @@ LogRun run_on_log(LogScan scan, int log_fd)
         if (out.flush() != 0 || diagnostics.flush() != 0)
             throw std::runtime_error("cannot write a memory file");
     }
-    run.output = contents_of(files.output);
-    run.errors = contents_of(files.errors);
+    run.output = written_contents_of(files.output);
+    run.errors = written_contents_of(files.errors);
     return run;
 }
 
 LogRun run_on_log(LogScan scan, std::string_view log)
 {
     int log_fd = run_files().log;
-    empty(log_fd);
-    fill_memory_file(log_fd, log);
+    close(refilled_memory_file(log_fd, log));
     return run_on_log(scan, log_fd);
 }

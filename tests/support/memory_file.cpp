@@ -27,9 +27,12 @@ void fill_memory_file(int fd, std::string_view bytes)
 
 int refilled_memory_file(int fd, std::string_view bytes)
 {
-    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0)
-        throw std::runtime_error("cannot empty a memory file");
+    // Cut to size after writing over the old bytes, not emptied before: the
+    // pages that stay are not freed and taken again.
+    rewind_for_writing(fd);
     fill_memory_file(fd, bytes);
+    if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        throw std::runtime_error("cannot cut a memory file");
     return rewound_memory_file(fd);
 }
 
@@ -53,4 +56,21 @@ std::string contents_of(int fd)
         bytes.append(block, static_cast<std::size_t>(got));
         offset += got;
     }
+}
+
+void rewind_for_writing(int fd)
+{
+    if (lseek(fd, 0, SEEK_SET) != 0)
+        throw std::runtime_error("cannot rewind a memory file");
+}
+
+std::string written_contents_of(int fd)
+{
+    off_t end = lseek(fd, 0, SEEK_CUR);
+    if (end < 0)
+        throw std::runtime_error("cannot find the end of what was written");
+    std::string bytes(static_cast<std::size_t>(end), '\0');
+    if (pread(fd, bytes.data(), bytes.size(), 0) != end)
+        throw std::runtime_error("cannot read a memory file");
+    return bytes;
 }

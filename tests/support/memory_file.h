@@ -19,5 +19,12 @@ int refilled_memory_file(int fd, std::string_view bytes);
 // The same for a file whose bytes stay as they are.
 int rewound_memory_file(int fd);
 
+// Rewinds the memory file fd for a writer that writes it from its start.
+// Its bytes stay, for the writer to write over: emptying it would free its
+// pages for the writer to take again, which cost the fuzz targets a third
+// of each run.  written_contents_of() then gives what was written.
+void rewind_for_writing(int fd);
+std::string written_contents_of(int fd);
+
 // Everything in the file behind fd, from its start.
 std::string contents_of(int fd);
