@@ -17,6 +17,8 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
 
     form.begin(out);
     while (out.error() == 0 && log.next_record(marker_line)) {
+        // Most records are held whole, their prefixes as they stand, and
+        // are taken at once; any other is read line by line below.
         LogReader::HeldRecord held;
         if (log.find_held_lines(held) && held.take(0, "From: ", from) && held.take(2, "Date: ", date)
             && held.take(3, "Subject: New Caller/", subject)) {
@@ -30,7 +32,8 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
                 continue;
             }
             log.pass_held_lines(held, record_lines);
-            form.write_caller(out, {from, name_length, caller, date, before_last_blank(date.view()), details, subject});
+            std::size_t date_length = before_last_blank(date.view());
+            form.write_caller(out, {from, name_length, caller, date, date_length, details, subject});
             continue;
         }
         log.skip_prefix("From: ");
