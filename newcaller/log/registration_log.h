@@ -60,68 +60,6 @@ public:
         return true;
     }
 
-    // The lines of a record that the reader holds whole, found at once:
-    // where each starts and where its line feed stands.  Taking a line from
-    // here costs a few instructions, where reading it moves the reader's
-    // whole state through memory.
-    struct HeldRecord {
-        const char* buffer;
-        std::size_t start[record_lines];
-        std::size_t feed[record_lines];
-
-        // Takes line i into line as skip_prefix(prefix) and read_line()
-        // would, leaving its text in the buffer.  Returns false, taking
-        // nothing, when prefix is not all there or a blank at its end
-        // would skip white space; the record is then read line by line.
-        bool take(std::size_t i, std::string_view prefix, Line& line) const
-        {
-            std::size_t at = start[i] + prefix.size();
-            if (at > feed[i] || std::memcmp(buffer + start[i], prefix.data(), prefix.size()) != 0
-                || (prefix.ends_with(' ') && is_white_space(buffer[at])))
-                return false;
-            std::size_t length = feed[i] - at;
-            if (length > 0 && buffer[feed[i] - 1] == '\r')
-                --length;
-            line.text = buffer + at;
-            line.length = std::min(length, log_line_limit);
-            return true;
-        }
-    };
-
-    // Finds the lines of the record that next_record() has just found,
-    // when the reader holds it whole; returns false when it does not, and
-    // its lines are then read one by one.
-    bool find_held_lines(HeldRecord& record) const
-    {
-        if (held_end_ == 0)
-            return false;
-        std::size_t word = mark_word_;
-        std::uint64_t marks = marks_;
-        std::size_t start = begin_;
-        record.buffer = buffer_;
-        for (std::size_t i = 0; i < record_lines; ++i) {
-            while (marks == 0)
-                marks = line_feeds_[++word];
-            std::size_t feed = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
-            marks &= marks - 1;
-            record.start[i] = start;
-            record.feed[i] = feed;
-            start = feed + 1;
-        }
-        return true;
-    }
-
-    // Passes the first count lines of record, as reading them would.
-    void pass_held_lines(const HeldRecord& record, std::size_t count)
-    {
-        std::size_t feed = record.feed[count - 1];
-        begin_ = feed + 1;
-        mark_word_ = feed / 64;
-        // The marks after feed's; shifting 2 by 63 gives 0, which keeps none.
-        marks_ = line_feeds_[mark_word_] & ~((std::uint64_t{2} << (feed % 64)) - 1);
-        lines_ended_ += count;
-    }
-
     // Skips the rest of the current line through its line end.
     void skip_line()
     {

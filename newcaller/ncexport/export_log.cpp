@@ -17,25 +17,6 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
 
     form.begin(out);
     while (out.error() == 0 && log.next_record(marker_line)) {
-        // Most records are held whole, their prefixes as they stand, and
-        // are taken at once; any other is read line by line below.
-        LogReader::HeldRecord held;
-        if (log.find_held_lines(held) && held.take(0, "From: ", from) && held.take(2, "Date: ", date)
-            && held.take(3, "Subject: New Caller/", subject)) {
-            for (std::size_t i = 0; i < 4; ++i)
-                held.take(5 + i, "", details[i]);
-            std::size_t name_length = before_last_blank(from.view());
-            std::int16_t caller = number_after_blank(from.view(), name_length);
-            if (caller == 0) {
-                log.pass_held_lines(held, 1);
-                report_left_out(diagnostics, ncexport_name, marker_line);
-                continue;
-            }
-            log.pass_held_lines(held, record_lines);
-            std::size_t date_length = before_last_blank(date.view());
-            form.write_caller(out, {from, name_length, caller, date, date_length, details, subject});
-            continue;
-        }
         log.skip_prefix("From: ");
         log.read_line(from);
         // A record that a read failure cut short is neither written nor

@@ -47,23 +47,15 @@ int list_log(int log_fd, Output& out, Output& diagnostics)
     std::uint64_t marker_line;
 
     while (out.error() == 0 && log.next_record(marker_line)) {
-        LogReader::HeldRecord held;
-        if (log.find_held_lines(held)) {
-            held.take(0, "", from);
-            for (std::size_t i = 0; i < 4; ++i)
-                held.take(5 + i, "", details[i]);
-            log.pass_held_lines(held, record_lines);
-        } else {
-            log.read_line(from);
-            for (int skipped = 2; skipped <= 5; ++skipped)
-                log.skip_line();
-            for (Line& detail : details)
-                log.read_line(detail);
-            // A record that a read failure cut short is neither listed nor
-            // left out.
-            if (log.error() != 0)
-                break;
-        }
+        log.read_line(from);
+        for (int skipped = 2; skipped <= 5; ++skipped)
+            log.skip_line();
+        for (Line& detail : details)
+            log.read_line(detail);
+        // A record that a read failure cut short is neither listed nor
+        // left out.
+        if (log.error() != 0)
+            break;
         // The whole From line counts here, prefix and all, so 'From: 12'
         // lists caller 12.
         std::int16_t caller = caller_number(from.view());

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,9 +145,6 @@ struct PrefixCase {
     const char* prefix;
     std::string bytes;
     std::vector<std::string> lines;
-    // Whether the tools take the first line from a record held whole, or
-    // read it line by line because the prefix is not there as it stands.
-    bool taken_whole = false;
 };
 
 // The first count lines of a record after a marker, the first one after
@@ -169,21 +165,6 @@ std::vector<std::string> read_record(std::string_view bytes, std::string_view pr
     return texts;
 }
 
-// The first line of a record after a marker as the tools take it from a
-// record held whole, or nothing when they must read it line by line.
-std::optional<std::string> take_held_line(std::string_view bytes, std::string_view prefix)
-{
-    OpenLog file("9\r\n" + std::string(bytes) + repeated(record_lines, '\n'));
-    auto log = std::make_unique<LogReader>(file.fd());
-    std::uint64_t marker_line;
-    EXPECT_TRUE(log->next_record(marker_line));
-    LogReader::HeldRecord held;
-    Line line;
-    if (!log->find_held_lines(held) || !held.take(0, prefix, line))
-        return std::nullopt;
-    return std::string(line.view());
-}
-
 class PrefixSkipping : public testing::TestWithParam<PrefixCase> { };
 
 TEST_P(PrefixSkipping, LeavesTheRestOfTheLine)
@@ -192,17 +173,12 @@ TEST_P(PrefixSkipping, LeavesTheRestOfTheLine)
     EXPECT_EQ(read_all(c.bytes, c.prefix), c.lines);
     EXPECT_EQ(read_all_after_first_line(c.bytes, c.prefix), c.lines);
     EXPECT_EQ(read_record(c.bytes, c.prefix, c.lines.size()), c.lines);
-    std::optional<std::string> taken = take_held_line(c.bytes, c.prefix);
-    EXPECT_EQ(taken.has_value(), c.taken_whole);
-    if (taken && !c.lines.empty()) {
-        EXPECT_EQ(*taken, c.lines[0]);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefixSkipping, testing::Values(
-    PrefixCase{"Matches", "From: ", "From: JANE DOE 1234\r\nnext\r\n", {"JANE DOE 1234", "next"}, true},
+    PrefixCase{"Matches", "From: ", "From: JANE DOE 1234\r\nnext\r\n", {"JANE DOE 1234", "next"}},
     PrefixCase{"MatchesBeforeLongLine", "Subject: New Caller/",
-               "Subject: New Caller/  X\r\n" + repeated(100, 'n'), {"  X", repeated(79, 'n')}, true},
+               "Subject: New Caller/  X\r\n" + repeated(100, 'n'), {"  X", repeated(79, 'n')}},
     PrefixCase{"BlankSkipsARunBeforeLongLine", "From: ",
                "From: \t JANE\r\n" + repeated(100, 'n'), {"JANE", repeated(79, 'n')}},
     PrefixCase{"BlankSkipsARun", "From: ", "From:   JANE\r\n", {"JANE"}},
@@ -219,13 +195,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrefixSkipping, testing::Values(
     PrefixCase{"InnerBlanks", "Subject: New Caller/", "Subject:New \t Caller/Y\r\n", {"Y"}},
     PrefixCase{"GivesUpInsidePrefix", "Subject: New Caller/", "Subject: New Thing\r\n", {"Thing"}},
     PrefixCase{"LimitCountsAfterPrefix", "Subject: New Caller/",
-               "Subject: New Caller/" + repeated(100, 'x') + "\r\nnext\r\n", {repeated(79, 'x'), "next"}, true},
-    PrefixCase{"WholeLineIsPrefix", "Subject: New Caller/", "Subject: New Caller/\r\nnext\r\n", {"", "next"}, true},
-    PrefixCase{"BlankBeforeLineFeed", "From: ", "From: \nnext\r\n", {"", "next"}, true},
-    PrefixCase{"CarriageReturnsInLine", "From: ", "From: A\rB\r\r\nnext\r\n", {"A\rB\r", "next"}, true},
+               "Subject: New Caller/" + repeated(100, 'x') + "\r\nnext\r\n", {repeated(79, 'x'), "next"}},
+    PrefixCase{"WholeLineIsPrefix", "Subject: New Caller/", "Subject: New Caller/\r\nnext\r\n", {"", "next"}},
+    PrefixCase{"BlankBeforeLineFeed", "From: ", "From: \nnext\r\n", {"", "next"}},
+    PrefixCase{"CarriageReturnsInLine", "From: ", "From: A\rB\r\r\nnext\r\n", {"A\rB\r", "next"}},
     PrefixCase{"LineEndsInsidePrefix", "Subject: New Caller/", "Subject: New\r\nCaller/X\r\n", {"", "Caller/X"}},
     PrefixCase{"NulStopsSkipping", "From: ", std::string("Fr\0om: X\r\nnext\r\n", 16), {"", "next"}},
-    PrefixCase{"EndOfLog", "Date: ", "Date: ", {}, true},
+    PrefixCase{"EndOfLog", "Date: ", "Date: ", {}},
     PrefixCase{"EndOfFileByte", "Date: ", "Date:\x1A" "01/01/93 10:00\r\n", {}}),
     CaseName());
 
@@ -320,58 +296,6 @@ TEST(HeldRecord, KeepsEveryLineOfARecordAcrossTheBlockEnd)
     }
 }
 
-// The tools take a record held whole from the line feeds found at once, and
-// pass the lines they took.  The record is put at every place in the first
-// words of marks and across the end of the first block, so that its lines
-// end at every bit of a word of marks and in the block read on.
-TEST(HeldRecord, TakesEveryLineWhereverTheRecordStands)
-{
-    const std::vector<std::string> sent = {
-        "From: ANN LEE 12", "To: SYSOP", "Date: 1/2/93 10:00", "Subject: New Caller/HI",
-        "", "TOWN, 12345", repeated(100, 'p'), "Heard of us", "Interests: chess"};
-    const char* const prefixes[record_lines] = {"From: ", "", "Date: ", "Subject: New Caller/", "", "", "", "", ""};
-    const std::vector<std::string> kept = {
-        "ANN LEE 12", "To: SYSOP", "1/2/93 10:00", "HI", "", "TOWN, 12345", repeated(79, 'p'), "Heard of us",
-        "Interests: chess"};
-    std::string record = "9\r\n";
-    for (const std::string& line : sent)
-        record += line + "\r\n";
-
-    std::vector<std::size_t> starts;
-    for (std::size_t start = 1; start <= 130; ++start)
-        starts.push_back(start);
-    for (std::size_t start = block - 300; start <= block + 8; ++start)
-        starts.push_back(start);
-    for (std::size_t start : starts) {
-        for (std::size_t passed : {std::size_t{1}, record_lines}) {
-            OpenLog file(repeated(start - 1, 'x') + "\n" + record + "9\r\nFrom: BO 3\r\n");
-            auto log = std::make_unique<LogReader>(file.fd());
-            std::uint64_t marker_line = 0;
-            ASSERT_TRUE(log->next_record(marker_line));
-            EXPECT_EQ(marker_line, 2u);
-            LogReader::HeldRecord held;
-            ASSERT_TRUE(log->find_held_lines(held)) << "record at " << start;
-            for (std::size_t i = 0; i < record_lines; ++i) {
-                Line line;
-                ASSERT_TRUE(held.take(i, prefixes[i], line)) << "record at " << start << ", line " << i;
-                ASSERT_EQ(line.view(), kept[i]) << "record at " << start << ", line " << i;
-            }
-            log->pass_held_lines(held, passed);
-            EXPECT_EQ(log->line_number(), 3 + passed) << "record at " << start;
-            Line next;
-            if (passed == 1) {
-                log->read_line(next);
-                EXPECT_EQ(next.view(), "To: SYSOP") << "record at " << start;
-            }
-            ASSERT_TRUE(log->next_record(marker_line)) << "record at " << start << ", " << passed << " passed";
-            EXPECT_EQ(marker_line, 12u) << "record at " << start << ", " << passed << " passed";
-            log->skip_prefix("From: ");
-            log->read_line(next);
-            EXPECT_EQ(next.view(), "BO 3") << "record at " << start;
-        }
-    }
-}
-
 namespace {
 
 // The search for the next record looks at a line's first character before
@@ -380,7 +304,8 @@ namespace {
 // first block.
 TEST(NextRecord, FindsEveryFormOfMarkerWhereverTheBlockEnds)
 {
-    const std::vector<std::string> markers = {"9", " 9", "\t9", "+9", "-65527", "0009", "9 and more", "09a", "9x", "9\t1"};
+    const std::vector<std::string> markers = {"9", " 9", "\t9", "+9", "-65527", "0009", "9 and more", "09a", "9x",
+                                              "9\t1"};
     const std::string not_markers = "x9\r\nA 9\r\n\r\n\r\r\n8\r\n 19\r\n-9\r\n+ 9\r\n\tQ\r\n90\r\n99 x\r\n";
     for (const std::string& marker : markers) {
         for (std::size_t start = block - 12; start <= block + 4; ++start) {
