@@ -172,14 +172,13 @@ void LogReader::match_prefix(std::string_view prefix)
 bool LogReader::next_record(std::uint64_t& marker_line)
 {
     for (;;) {
-        pass_lines_without_number();
         marker_line = line_number();
-        // A 9 and no digit after it is the usual marker.
+        // Most lines between records start with a letter, and their leading
+        // number is 0 at one look at their first character.
         std::size_t feed = next_line_feed();
-        if (feed < end_ && buffer_[begin_] == '9' && !is_digit(buffer_[begin_ + 1])) {
+        if (feed < end_ && !may_start_number(buffer_[begin_])) {
             pass_line_feed(feed);
-            hold_record();
-            return true;
+            continue;
         }
         std::string_view text;
         if (!pass_line(text) || error_ != 0)
@@ -189,31 +188,6 @@ bool LogReader::next_record(std::uint64_t& marker_line)
             return true;
         }
     }
-}
-
-// Passes the lines in the buffer whose leading number is 0 at one look at
-// their first character, as most lines between records are, up to one that
-// may start a number or the last, unended line.  The reader's place is kept
-// in locals meanwhile, which the compiler holds in registers.
-void LogReader::pass_lines_without_number()
-{
-    std::size_t begin = begin_;
-    std::size_t word = mark_word_;
-    std::uint64_t marks = marks_;
-    std::uint64_t lines_ended = lines_ended_;
-    for (;;) {
-        while (marks == 0 && ++word < mark_words_)
-            marks = line_feeds_[word];
-        if (marks == 0 || may_start_number(buffer_[begin]))
-            break;
-        begin = word * 64 + static_cast<std::size_t>(std::countr_zero(marks)) + 1;
-        marks &= marks - 1;
-        ++lines_ended;
-    }
-    begin_ = begin;
-    mark_word_ = std::min(word, mark_words_);
-    marks_ = marks;
-    lines_ended_ = lines_ended;
 }
 
 // Lets read_line() leave the next record_lines lines in the buffer when they

@@ -153,7 +153,6 @@ private:
         return true;
     }
 
-    void pass_lines_without_number();
     void hold_record();
     bool read_line_across_reads(Line& line);
     bool pass_line_across_reads(std::string_view& text);
@@ -170,8 +169,6 @@ private:
     {
         return (c >= '0' && c <= '9') || c == ' ' || c == '\t' || c == '+' || c == '-';
     }
-
-    static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
     // What a blank in a prefix skips.
     static bool is_white_space(char c)
