@@ -196,6 +196,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrefixSkipping, testing::Values(
     PrefixCase{"GivesUpInsidePrefix", "Subject: New Caller/", "Subject: New Thing\r\n", {"Thing"}},
     PrefixCase{"LimitCountsAfterPrefix", "Subject: New Caller/",
                "Subject: New Caller/" + repeated(100, 'x') + "\r\nnext\r\n", {repeated(79, 'x'), "next"}},
+    PrefixCase{"WholeLineIsPrefix", "Subject: New Caller/", "Subject: New Caller/\r\nnext\r\n", {"", "next"}},
+    PrefixCase{"BlankBeforeLineFeed", "From: ", "From: \nnext\r\n", {"", "next"}},
+    PrefixCase{"CarriageReturnsInLine", "From: ", "From: A\rB\r\r\nnext\r\n", {"A\rB\r", "next"}},
+    PrefixCase{"LineEndsInsidePrefix", "Subject: New Caller/", "Subject: New\r\nCaller/X\r\n", {"", "Caller/X"}},
     PrefixCase{"NulStopsSkipping", "From: ", std::string("Fr\0om: X\r\nnext\r\n", 16), {"", "next"}},
     PrefixCase{"EndOfLog", "Date: ", "Date: ", {}},
     PrefixCase{"EndOfFileByte", "Date: ", "Date:\x1A" "01/01/93 10:00\r\n", {}}),
@@ -300,8 +304,9 @@ namespace {
 // first block.
 TEST(NextRecord, FindsEveryFormOfMarkerWhereverTheBlockEnds)
 {
-    const std::vector<std::string> markers = {"9", " 9", "\t9", "+9", "-65527", "0009", "9 and more", "09a"};
-    const std::string not_markers = "x9\r\nA 9\r\n\r\n\r\r\n8\r\n 19\r\n-9\r\n+ 9\r\n\tQ\r\n";
+    const std::vector<std::string> markers = {"9", " 9", "\t9", "+9", "-65527", "0009", "9 and more", "09a", "9x",
+                                              "9\t1"};
+    const std::string not_markers = "x9\r\nA 9\r\n\r\n\r\r\n8\r\n 19\r\n-9\r\n+ 9\r\n\tQ\r\n90\r\n99 x\r\n";
     for (const std::string& marker : markers) {
         for (std::size_t start = block - 12; start <= block + 4; ++start) {
             std::string before = repeated(start - not_markers.size() - 1, 'x') + "\n" + not_markers;
@@ -309,7 +314,7 @@ TEST(NextRecord, FindsEveryFormOfMarkerWhereverTheBlockEnds)
             auto log = std::make_unique<LogReader>(file.fd());
             std::uint64_t marker_line = 0;
             ASSERT_TRUE(log->next_record(marker_line)) << marker << " at " << start;
-            EXPECT_EQ(marker_line, 11u) << marker << " at " << start;
+            EXPECT_EQ(marker_line, 13u) << marker << " at " << start;
             log->skip_prefix("From: ");
             Line line;
             log->read_line(line);
