@@ -47,10 +47,10 @@ def run_browser(page, *options):
     with tempfile.TemporaryDirectory() as profile:
         command = [browser, *OPTIONS, "--user-data-dir=" + profile, *options,
                    pathlib.Path(page).resolve().as_uri()]
-        # Chromium will not start as root with its sandbox, and a test
-        # container often runs as root.
-        if os.geteuid() == 0:
-            command.insert(1, "--no-sandbox")
+        # The pages are the tests' own, so the sandbox guards nothing here,
+        # and Chromium cannot start with it as root, nor where user
+        # namespaces are refused, as inside a chroot.
+        command.insert(1, "--no-sandbox")
         return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                               timeout=120, check=True).stdout
 
