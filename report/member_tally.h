@@ -35,8 +35,8 @@ private:
 std::uint64_t tally_members(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally);
 
 // How tally_members_in_chunks cuts MEMBERS: into chunks (of at least 3
-// bytes each) that threads (at most 16) take in turn, each read block
-// bytes at a time.  counted_again tells that a chunk before the last ran
+// bytes each) that threads (at most 16) take in turn, each thread first the
+// chunk of its own number, each chunk read block bytes at a time.  counted_again tells that a chunk before the last ran
 // out before its end, at 1Ah, a read failure or the end of a file shorter
 // than its size said, so that the file was counted again in one
 // sequential read.
