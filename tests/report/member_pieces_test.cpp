@@ -197,6 +197,9 @@ TEST(MembersInChunks, CountOddFilesAsOneSequentialReadDoes)
         {"empty lines", std::string(4000, '\r') + std::string(4000, '\n') + "\r\n\r\n\r\n" + many},
         {"LF line ends", record + "\n" + record + "\n" + many},
         {"LF after CR LF", many + record + "\n"},
+        // Counted again from a 1Ah on, still judged by the first read.
+        {"LF line ends, then a 1Ah",
+         record + "\n" + record + "\n" + many.substr(0, 32 * 256) + "\x1a" + many.substr(32 * 256)},
     };
     FixtureDirectory directory;
     for (const auto& [name, members] : files) {
