@@ -3,6 +3,7 @@
 #include "system.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -129,157 +130,9 @@ bool count_member(std::string_view line, bool two_groups, char group_letter1, Co
     return true;
 }
 
-// A piece of MEMBERS counted by a thread of its own: the lines that start
-// at an offset from begin up to end, each read whole, however far it runs.
-struct Piece {
-    TextInput* input;
-    std::uint64_t begin;
-    std::uint64_t end;
-    // The input ran out before end, at the end of the file, at 1Ah or at a
-    // read failure: no later piece counts, and the later ones give up.
-    bool ran_out;
-    std::atomic<bool> give_up;
-    std::uint64_t active;
-    std::uint64_t since_added;
-    // The counts taken out of rows before they could overflow, if any.
-    bool added_to;
-    AnswerTally added;
-    alignas(64) CounterRows rows;
-};
-
-struct Split {
-    int fd;
-    int pieces;
-    std::size_t block;
-    bool two_groups;
-    char group_letter1;
-};
-
-// The threads' pieces after the first, which the caller's input reads.
-constexpr int most_pieces = 16;
-TextInput piece_inputs[most_pieces];
-Piece pieces[most_pieces];
-
-// A piece reads its lines from begin to end, and of its last line the
-// counted characters, however far that runs: the piece after it reads on
-// from there.  A read failure or 1Ah up to the limit counts as the
-// sequential read would meet it.
-std::uint64_t limit_of(const Piece& piece)
+// Counts MEMBERS from where members is to its end, in one sequential read.
+std::uint64_t count_in_order(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally)
 {
-    return piece.end == std::numeric_limits<std::uint64_t>::max() ? piece.end : piece.end + TextInput::line_limit;
-}
-
-void count_piece(void* context, int index)
-{
-    const Split& split = *static_cast<const Split*>(context);
-    Piece& piece = pieces[index];
-    TextInput& input = *piece.input;
-    std::memset(piece.rows, 0, sizeof piece.rows);
-    piece.active = 0;
-    piece.since_added = 0;
-    piece.added_to = false;
-    if (index > 0) {
-        // The line that starts before begin belongs to the piece before.
-        // Reading from two bytes back, the first line end found is the
-        // first CR LF that ends at begin or later.
-        input.share(split.fd, piece.begin - 2, limit_of(piece), split.block, &piece.give_up);
-        input.read_line(0);
-    }
-    char padded[record_length];
-    while (input.offset() < piece.end) {
-        if (input.at_end()) {
-            piece.ran_out = true;
-            for (int later = index + 1; later < split.pieces; ++later)
-                pieces[later].give_up.store(true, std::memory_order_relaxed);
-            return;
-        }
-        std::string_view line = input.read_line(record_length);
-        if (count_member(line, split.two_groups, split.group_letter1, piece.rows, padded)) {
-            ++piece.active;
-            if (++piece.since_added == std::numeric_limits<std::uint32_t>::max()) {
-                if (!piece.added_to)
-                    piece.added.clear();
-                piece.added_to = true;
-                add_counts_to_tally(piece.added, piece.rows);
-                std::memset(piece.rows, 0, sizeof piece.rows);
-                piece.since_added = 0;
-            }
-        }
-    }
-    piece.ran_out = false;
-}
-
-}
-
-void AnswerTally::add(const AnswerTally& other)
-{
-    for (int group = 0; group < 2; ++group)
-        for (int part = 0; part < part_count; ++part)
-            for (int slot = 0; slot < slot_count; ++slot)
-                for (int cell = 0; cell < respondents_cell; ++cell)
-                    cells_[group][part][slot][cell] += other.cells_[group][part][slot][cell];
-}
-
-std::uint64_t tally_members_in_pieces(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally,
-                                      int piece_count, std::size_t block)
-{
-    piece_count = std::clamp(piece_count, 1, most_pieces);
-    std::int64_t size = regular_file_size(members.descriptor());
-    if (size < 0 || members.offset() != 0)
-        return tally_members(members, two_groups, group_letter1, tally);
-    auto file_size = static_cast<std::uint64_t>(size);
-    // Pieces of at least 3 bytes, so that each reads from 2 bytes before
-    // its start on.
-    piece_count = static_cast<int>(std::clamp<std::uint64_t>(file_size / 3, 1, static_cast<std::uint64_t>(piece_count)));
-    for (int i = 0; i < piece_count; ++i) {
-        pieces[i].input = i == 0 ? &members : &piece_inputs[i];
-        pieces[i].begin = file_size * static_cast<std::uint64_t>(i) / static_cast<std::uint64_t>(piece_count);
-        pieces[i].end = i + 1 < piece_count ? file_size * static_cast<std::uint64_t>(i + 1) / static_cast<std::uint64_t>(piece_count)
-                                            : std::numeric_limits<std::uint64_t>::max();
-        pieces[i].give_up.store(false, std::memory_order_relaxed);
-    }
-    // The first read is the sequential one, whoever reads on, so that what
-    // it shows of the file (its line ends) is the same on both paths.
-    // Piece 0 counts only the lines that start before its end, however
-    // much of the file that read brought.
-    members.at_end();
-    members.read_positioned(limit_of(pieces[0]), block, nullptr);
-    Split split = {members.descriptor(), piece_count, block, two_groups, group_letter1};
-    run_together(piece_count, count_piece, &split);
-
-    // The pieces in the order of the file, up to the first that ran out: a
-    // read failure counts only where a sequential read would have come to
-    // it, after no 1Ah.
-    std::uint64_t active = 0;
-    for (int i = 0; i < piece_count; ++i) {
-        Piece& piece = pieces[i];
-        add_counts_to_tally(tally, piece.rows);
-        if (piece.added_to)
-            tally.add(piece.added);
-        active += piece.active;
-        if (i > 0)
-            members.take_error(piece.input->error());
-        if (piece.ran_out || members.error() != 0)
-            break;
-    }
-    for (int i = 1; i < piece_count; ++i)
-        piece_inputs[i].close();
-    return active;
-}
-
-std::uint64_t tally_members(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally)
-{
-    // Below 12 MiB the threads cost more than they save: starting them and
-    // their first touch of buffer and counters take some 2 ms.  Beyond 12
-    // threads the count of 256 MB of dense MEMBERS gained no more (on 15
-    // processors: 12.7 ms with 12 threads, 14.1 ms with 15; cat 11 ms).
-    constexpr std::int64_t smallest_split = 12 << 20;
-    constexpr int most_threads = 12;
-    if (regular_file_size(members.descriptor()) >= smallest_split && members.offset() == 0) {
-        int threads = std::min(processor_count(), most_threads);
-        if (threads > 1)
-            return tally_members_in_pieces(members, two_groups, group_letter1, tally, threads, TextInput::block_size);
-    }
     std::memset(counts, 0, sizeof counts);
     std::uint64_t active = 0;
     std::uint32_t since_added = 0;
@@ -297,4 +150,194 @@ std::uint64_t tally_members(TextInput& members, bool two_groups, char group_lett
     }
     add_counts_to_tally(tally, counts);
     return active;
+}
+
+// A large MEMBERS is cut into many more chunks than there are threads, and
+// each thread takes the next chunk not taken whenever it is done with one:
+// threads start late and processors run unevenly, and with one piece of
+// the file each the count waited for the slowest.  A thread counts all its
+// chunks into its own rows.
+struct Worker {
+    std::uint64_t active;
+    std::uint32_t since_added;
+    // The counts taken out of rows before they could overflow, if any.
+    bool added_to;
+    AnswerTally added;
+    alignas(64) CounterRows rows;
+};
+
+struct Split {
+    TextInput* members;
+    std::uint64_t size;
+    int chunks;
+    std::size_t block;
+    bool two_groups;
+    char group_letter1;
+    std::atomic<int> next_chunk;
+    // A chunk before the last ran out before its end (at 1Ah, a read
+    // failure, or the end of a file shorter than its size said) or met a
+    // read failure: what the threads counted is dropped, and the whole file
+    // is counted again in one sequential read, which stops at the 1Ah or
+    // the failure as it would have on its own.  The threads give up.
+    std::atomic<bool> count_again;
+    // The last chunk's read failure, which is the sequential read's when
+    // no chunk before it ran out.
+    int last_chunk_error;
+};
+
+constexpr int most_threads = 16;
+TextInput chunk_inputs[most_threads];
+Worker workers[most_threads];
+
+// The chunks differ in size by a byte at most.
+std::uint64_t chunk_start(const Split& split, int chunk)
+{
+    auto chunks = static_cast<std::uint64_t>(split.chunks);
+    auto i = static_cast<std::uint64_t>(chunk);
+    return split.size / chunks * i + std::min(i, split.size % chunks);
+}
+
+// Counts the lines of MEMBERS that start at an offset from the chunk's
+// start up to its end, each read whole, however far it runs; false when
+// the input ran out before the chunk's end.  Of the last line the chunk
+// reads the counted characters and looks for its line end no further than
+// line_limit beyond: the chunk after it reads on from there, and a 1Ah or
+// a read failure up to that limit is met where the sequential read would
+// meet it.
+bool count_chunk(const Split& split, int chunk, TextInput& input, Worker& worker)
+{
+    constexpr std::uint64_t no_end = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t end = chunk + 1 < split.chunks ? chunk_start(split, chunk + 1) : no_end;
+    std::uint64_t limit = end == no_end ? end : end + TextInput::line_limit;
+    if (chunk == 0) {
+        // The first read is the sequential one, whoever reads on, so that
+        // what it shows of the file (its line ends) is the same on both
+        // paths.  Chunk 0 counts only the lines that start before its end,
+        // however much of the file that read brought.  It is the caller's
+        // input, read on after the count, so it is given nothing to watch
+        // that would outlive the count.
+        input.read_positioned(limit, split.block, nullptr);
+    } else {
+        // The line that starts before the chunk belongs to the chunk
+        // before.  Reading from two bytes back, the first line end found
+        // is the first CR LF that ends at the chunk's start or later.
+        input.share(split.members->descriptor(), chunk_start(split, chunk) - 2, limit, split.block,
+                    &split.count_again);
+        input.read_line(0);
+    }
+    char padded[record_length];
+    while (input.offset() < end) {
+        if (input.at_end())
+            return false;
+        std::string_view line = input.read_line(record_length);
+        if (!count_member(line, split.two_groups, split.group_letter1, worker.rows, padded))
+            continue;
+        ++worker.active;
+        if (++worker.since_added == std::numeric_limits<std::uint32_t>::max()) {
+            if (!worker.added_to)
+                worker.added.clear();
+            worker.added_to = true;
+            add_counts_to_tally(worker.added, worker.rows);
+            std::memset(worker.rows, 0, sizeof worker.rows);
+            worker.since_added = 0;
+        }
+    }
+    return true;
+}
+
+void count_chunks(void* context, int thread)
+{
+    Split& split = *static_cast<Split*>(context);
+    Worker& worker = workers[thread];
+    std::memset(worker.rows, 0, sizeof worker.rows);
+    worker.active = 0;
+    worker.since_added = 0;
+    worker.added_to = false;
+    // Each thread begins with the chunk of its own number, the calling
+    // thread with chunk 0 and the first read it holds, and then takes the
+    // next chunk not taken: so every thread's buffer is used, and the
+    // memory taken is the same from one run to the next (with all chunks
+    // taken in turn, a thread that started late and found none left its
+    // buffer untouched, and the peak differed by up to 2 MiB).
+    int chunk = thread;
+    while (chunk < split.chunks && !split.count_again.load(std::memory_order_relaxed)) {
+        TextInput& input = chunk == 0 ? *split.members : chunk_inputs[thread];
+        bool whole = count_chunk(split, chunk, input, worker);
+        if (chunk + 1 == split.chunks)
+            split.last_chunk_error = input.error();
+        else if (!whole || input.error() != 0)
+            split.count_again.store(true, std::memory_order_relaxed);
+        chunk = split.next_chunk.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+}
+
+void AnswerTally::add(const AnswerTally& other)
+{
+    for (int group = 0; group < 2; ++group)
+        for (int part = 0; part < part_count; ++part)
+            for (int slot = 0; slot < slot_count; ++slot)
+                for (int cell = 0; cell < respondents_cell; ++cell)
+                    cells_[group][part][slot][cell] += other.cells_[group][part][slot][cell];
+}
+
+std::uint64_t tally_members_in_chunks(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally,
+                                      MemberChunks& how)
+{
+    how.counted_again = false;
+    std::int64_t size = regular_file_size(members.descriptor());
+    if (size < 0 || members.offset() != 0)
+        return count_in_order(members, two_groups, group_letter1, tally);
+    members.at_end();
+    // Chunks of at least 3 bytes, so that each reads from 2 bytes before
+    // its start on.
+    int chunks = static_cast<int>(std::clamp<std::int64_t>(size / 3, 1, std::max(how.chunks, 1)));
+    if (chunks < 2 || members.error() != 0)
+        return count_in_order(members, two_groups, group_letter1, tally);
+    int threads = std::clamp(how.threads, 1, std::min(most_threads, chunks));
+    Split split = {&members, static_cast<std::uint64_t>(size), chunks, how.block, two_groups, group_letter1, {threads},
+                   {false}, 0};
+    run_together(threads, count_chunks, &split);
+    for (int i = 0; i < threads; ++i)
+        chunk_inputs[i].close();
+    if (split.count_again.load(std::memory_order_relaxed)) {
+        how.counted_again = true;
+        members.rewind(how.block);
+        return count_in_order(members, two_groups, group_letter1, tally);
+    }
+    members.take_error(split.last_chunk_error);
+    std::uint64_t active = 0;
+    for (int i = 0; i < threads; ++i) {
+        add_counts_to_tally(tally, workers[i].rows);
+        if (workers[i].added_to)
+            tally.add(workers[i].added);
+        active += workers[i].active;
+    }
+    return active;
+}
+
+std::uint64_t tally_members(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally)
+{
+    // Below 24 MiB the threads cost more than they save: starting twelve
+    // of them and their first touch of buffers and counters take about a
+    // millisecond (16 MiB: 5.5 ms in one thread, 5.6 to 6.5 in twelve).
+    // Beyond 12 threads the count of 256 MB gained no more (on 15
+    // processors, dense MEMBERS: 11.8 ms with 12 threads, 12.1 to 13.2 with
+    // 14 or 15).  Chunks of 256 KiB to 2 MiB took the same time; chunks of
+    // 8 MiB and more, or one piece per thread, left the count waiting for
+    // the slowest thread again.
+    constexpr std::int64_t smallest_split = 24 << 20;
+    constexpr int most_threads_worth = 12;
+    constexpr std::int64_t chunk_size = 1 << 20;
+    std::int64_t size = regular_file_size(members.descriptor());
+    if (size >= smallest_split && members.offset() == 0) {
+        int threads = std::min(processor_count(), most_threads_worth);
+        if (threads > 1) {
+            int chunks = static_cast<int>(std::min<std::int64_t>(size / chunk_size, std::numeric_limits<int>::max()));
+            MemberChunks how = {threads, chunks, TextInput::block_size};
+            return tally_members_in_chunks(members, two_groups, group_letter1, tally, how);
+        }
+    }
+    return count_in_order(members, two_groups, group_letter1, tally);
 }

@@ -30,13 +30,25 @@ private:
 // members whose group character is group_letter1 go to group 1, all others to
 // group 2; otherwise everyone goes to group 1.  Returns the number of active
 // members; a read failure is left in members.error().  A large MEMBERS is
-// counted in threads, one piece of the file each, with exactly the result of
-// one sequential read.
+// counted in threads, a chunk of the file at a time, with exactly the result
+// of one sequential read.
 std::uint64_t tally_members(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally);
 
-// The same with MEMBERS, a regular file not read yet, cut into pieces
-// (at most 16) of any size, each read block bytes at a time: the threaded
-// count as tally_members does it on a large file, for tests that cross many
-// piece and block edges on a small one.
-std::uint64_t tally_members_in_pieces(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally,
-                                      int pieces, std::size_t block);
+// How tally_members_in_chunks cuts MEMBERS: into chunks (of at least 3
+// bytes each) that threads (at most 16) take in turn, each thread first the
+// chunk of its own number, each chunk read block bytes at a time.  counted_again tells that a chunk before the last ran
+// out before its end, at 1Ah, a read failure or the end of a file shorter
+// than its size said, so that the file was counted again in one
+// sequential read.
+struct MemberChunks {
+    int threads;
+    int chunks;
+    std::size_t block;
+    bool counted_again = false;
+};
+
+// The same with MEMBERS, a regular file not read yet, cut as how says:
+// the threaded count as tally_members does it on a large file, for tests
+// that cross many chunk and block edges on a small one.
+std::uint64_t tally_members_in_chunks(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally,
+                                      MemberChunks& how);

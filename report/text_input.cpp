@@ -50,6 +50,16 @@ void TextInput::read_positioned(std::uint64_t limit, std::size_t block, const st
     give_up_ = give_up;
 }
 
+void TextInput::rewind(std::size_t block)
+{
+    offset_ = 0;
+    error_ = 0;
+    ended_ = false;
+    position_ = 0;
+    length_ = 0;
+    read_positioned(UINT64_MAX, block, nullptr);
+}
+
 void TextInput::close()
 {
     if (fd_ >= 0 && !shared_)

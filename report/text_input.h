@@ -30,6 +30,10 @@ public:
     // input ends at the file offset limit, and ends at once when give_up
     // (if not null) is set.
     void read_positioned(std::uint64_t limit, std::size_t block, const std::atomic<bool>* give_up);
+    // Reads the file again from its start, with positioned reads of at most
+    // block bytes and no limit, as if nothing had been read; what the first
+    // read showed of the file is kept.
+    void rewind(std::size_t block);
     void close();
 
     int descriptor() const { return fd_; }

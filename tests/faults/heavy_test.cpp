@@ -80,7 +80,7 @@ struct MemoryCase {
     std::vector<std::string> arguments;
     // Writes the program's input files with the large file of the given size.
     void (*write_files)(const FixtureDirectory&, std::size_t);
-    // The size held to 100 MB: MEMBERS from 12 MiB on is counted in threads,
+    // The size held to 100 MB: MEMBERS from 24 MiB on is counted in threads,
     // whose buffers take the same memory on any larger file.
     std::size_t small_size = 1000;
 };
@@ -128,8 +128,8 @@ void log_of_size(const FixtureDirectory& directory, std::size_t size)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ConstantMemory, testing::Values(
-    MemoryCase{"TalvorkMembers", talvork_program, {}, members_of_size, 16 << 20},
-    MemoryCase{"TalvorkTwoGroupMembers", talvork_program, {"/2"}, members_of_size, 16 << 20},
+    MemoryCase{"TalvorkMembers", talvork_program, {}, members_of_size, 24 << 20},
+    MemoryCase{"TalvorkTwoGroupMembers", talvork_program, {"/2"}, members_of_size, 24 << 20},
     MemoryCase{"TalvorkPartFile", talvork_program, {}, part_file_of_size},
     MemoryCase{"Ncexport", ncexport_program, {}, log_of_size},
     MemoryCase{"Nclist", nclist_program, {}, log_of_size}),

@@ -1,8 +1,9 @@
-// MEMBERS counted in pieces by threads, held to one sequential read: the
+// MEMBERS counted in chunks by threads, held to one sequential read: the
 // same counts, the same number of active members, the same read failure
 // (or none), the same answer on LF-only line ends.  The tests cut small
-// files into many pieces read in small blocks, so that lines, CR LF pairs,
-// 1Ah and failures fall on every kind of edge.
+// files into many chunks read in small blocks, often more chunks than
+// threads, so that lines, CR LF pairs, 1Ah and failures fall on every kind
+// of edge.
 #include "fixture_directory.h"
 #include "member_tally.h"
 #include "plain_tally.h"
@@ -22,10 +23,16 @@ struct Counted {
     std::uint64_t active = 0;
     int error = 0;
     bool lone_line_feeds = false;
+    bool counted_again = false;
 };
 
-// pieces 0 reads MEMBERS the sequential way.
-Counted count(const FixtureDirectory& directory, bool two_groups, int pieces, std::size_t block)
+// How MEMBERS is cut; 0 chunks reads it the sequential way.
+struct Cut {
+    int chunks;
+    int threads;
+};
+
+Counted count(const FixtureDirectory& directory, bool two_groups, Cut cut, std::size_t block)
 {
     static TextInput input;
     Counted counted;
@@ -33,10 +40,13 @@ Counted count(const FixtureDirectory& directory, bool two_groups, int pieces, st
     if (fd < 0)
         throw std::runtime_error("cannot open MEMBERS");
     input.attach(fd);
-    if (pieces == 0)
+    if (cut.chunks == 0) {
         counted.active = tally_members(input, two_groups, 'M', counted.tally);
-    else
-        counted.active = tally_members_in_pieces(input, two_groups, 'M', counted.tally, pieces, block);
+    } else {
+        MemberChunks how = {cut.threads, cut.chunks, block};
+        counted.active = tally_members_in_chunks(input, two_groups, 'M', counted.tally, how);
+        counted.counted_again = how.counted_again;
+    }
     counted.error = input.error();
     counted.lone_line_feeds = input.lone_line_feeds();
     input.close();
@@ -79,21 +89,22 @@ std::string random_members(std::mt19937& random, int records)
     return members;
 }
 
-// Where the pieces start, as the count cuts them.
-std::vector<std::size_t> piece_edges(std::size_t size, int pieces)
+// Where the chunks start, as the count cuts them.
+std::vector<std::size_t> chunk_edges(std::size_t size, int chunks)
 {
     std::vector<std::size_t> edges;
-    for (int i = 1; i < pieces; ++i)
-        edges.push_back(size * static_cast<std::size_t>(i) / static_cast<std::size_t>(pieces));
+    auto n = static_cast<std::size_t>(chunks);
+    for (std::size_t i = 1; i < n; ++i)
+        edges.push_back(size / n * i + std::min(i, size % n));
     return edges;
 }
 
-// Puts at or near each piece's edge what a piece must not mistake: a line
+// Puts at or near each chunk's edge what a chunk must not mistake: a line
 // end split across it, a CR or LF alone, a long record crossing it, and now
 // and then a 1Ah.
-void damage_edges(std::string& members, int pieces, std::mt19937& random, bool with_end_marks)
+void damage_edges(std::string& members, int chunks, std::mt19937& random, bool with_end_marks)
 {
-    for (std::size_t edge : piece_edges(members.size(), pieces)) {
+    for (std::size_t edge : chunk_edges(members.size(), chunks)) {
         std::size_t at = edge - 3 + random() % 7;
         if (at + 300 >= members.size())
             continue;
@@ -125,44 +136,54 @@ void write_members(const FixtureDirectory& directory, const std::string& members
     directory.write("MEMBERS", members);
 }
 
-void expect_same_count(const FixtureDirectory& directory, const std::string& members, int pieces,
-                       std::size_t block, const std::string& label)
+std::string cut_name(Cut cut)
 {
-    for (bool two_groups : {false, true}) {
-        Counted sequential = count(directory, two_groups, 0, block);
-        Counted in_pieces = count(directory, two_groups, pieces, block);
-        AnswerTally plain;
-        std::uint64_t plain_active = plain_tally(members, two_groups, 'M', plain);
-        std::string where = label + (two_groups ? " /2" : "");
-        ASSERT_EQ(sequential.active, plain_active) << where;
-        ASSERT_EQ(difference(sequential.tally, plain), "") << where;
-        ASSERT_EQ(in_pieces.active, sequential.active) << where;
-        ASSERT_EQ(difference(in_pieces.tally, sequential.tally), "") << where;
-        ASSERT_EQ(in_pieces.error, 0) << where;
-        ASSERT_EQ(in_pieces.lone_line_feeds, sequential.lone_line_feeds) << where;
-    }
+    return std::to_string(cut.chunks) + " chunks in " + std::to_string(cut.threads) + " threads";
 }
 
-TEST(MembersInPieces, CountAsOneSequentialReadDoes)
+Counted expect_same_count(const FixtureDirectory& directory, const std::string& members, Cut cut,
+                          std::size_t block, const std::string& label)
+{
+    Counted in_chunks;
+    for (bool two_groups : {false, true}) {
+        Counted sequential = count(directory, two_groups, {0, 0}, block);
+        in_chunks = count(directory, two_groups, cut, block);
+        AnswerTally plain;
+        std::uint64_t plain_active = plain_tally(members, two_groups, 'M', plain);
+        std::string where = label + ", " + cut_name(cut) + (two_groups ? " /2" : "");
+        EXPECT_EQ(sequential.active, plain_active) << where;
+        EXPECT_EQ(difference(sequential.tally, plain), "") << where;
+        EXPECT_EQ(in_chunks.active, sequential.active) << where;
+        EXPECT_EQ(difference(in_chunks.tally, sequential.tally), "") << where;
+        EXPECT_EQ(in_chunks.error, 0) << where;
+        EXPECT_EQ(in_chunks.lone_line_feeds, sequential.lone_line_feeds) << where;
+    }
+    return in_chunks;
+}
+
+TEST(MembersInChunks, CountAsOneSequentialReadDoes)
 {
     FixtureDirectory directory;
     std::mt19937 random(2212);
-    for (int pieces = 2; pieces <= 16; ++pieces) {
+    for (int chunks : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 24, 40}) {
         for (int round = 0; round < 4; ++round) {
             std::string members = random_members(random, 200 + static_cast<int>(random() % 200));
-            damage_edges(members, pieces, random, round % 2 == 1);
+            damage_edges(members, chunks, random, round % 2 == 1);
             write_members(directory, members);
             std::size_t block = round < 2 ? 4096 : TextInput::block_size;
-            expect_same_count(directory, members, pieces, block,
-                              std::to_string(pieces) + " pieces, round " + std::to_string(round));
+            // As many threads as chunks, or fewer, down to one taking all.
+            int threads = round == 0 ? std::min(chunks, 16) : 1 + static_cast<int>(random() % 5);
+            expect_same_count(directory, members, {chunks, threads}, block, "round " + std::to_string(round));
+            if (::testing::Test::HasFailure())
+                return;
         }
     }
 }
 
-// Files a piece edge cuts in odd places: one line across every piece, a
+// Files a chunk edge cuts in odd places: one line across every chunk, a
 // 1Ah as the very first byte or at a line's start on an edge, a file that
 // ends without a line end, a file of a few bytes, LF-only line ends.
-TEST(MembersInPieces, CountOddFilesAsOneSequentialReadDoes)
+TEST(MembersInChunks, CountOddFilesAsOneSequentialReadDoes)
 {
     const std::string record = member_record('M', 'T', {{1, "ABC"}});
     const std::string many = crlf_lines(std::vector<std::string>(64, record));
@@ -176,14 +197,55 @@ TEST(MembersInPieces, CountOddFilesAsOneSequentialReadDoes)
         {"empty lines", std::string(4000, '\r') + std::string(4000, '\n') + "\r\n\r\n\r\n" + many},
         {"LF line ends", record + "\n" + record + "\n" + many},
         {"LF after CR LF", many + record + "\n"},
+        // Counted again from a 1Ah on, still judged by the first read.
+        {"LF line ends, then a 1Ah",
+         record + "\n" + record + "\n" + many.substr(0, 32 * 256) + "\x1a" + many.substr(32 * 256)},
     };
     FixtureDirectory directory;
     for (const auto& [name, members] : files) {
         write_members(directory, members);
-        for (int pieces : {2, 3, 7, 16})
+        for (Cut cut : {Cut{2, 2}, Cut{3, 3}, Cut{7, 3}, Cut{16, 16}, Cut{16, 4}})
             for (std::size_t block : {std::size_t{512}, std::size_t{4096}})
-                expect_same_count(directory, members, pieces, block,
-                                  std::string(name) + ", " + std::to_string(pieces) + " pieces");
+                expect_same_count(directory, members, cut, block, name);
+    }
+}
+
+// 64 active records of 256 bytes with a line end, in 4 chunks of 4096
+// bytes: 16 records each.
+std::string sixty_four_members()
+{
+    return crlf_lines(std::vector<std::string>(64, member_record('M', 'T', {{1, "A"}})));
+}
+
+// A 1Ah in a chunk before the last sends the whole file to the sequential
+// read; one in the last chunk, as DOS leaves at the end of a file, does
+// not, since no chunk after it counts.
+TEST(MembersInChunks, CountAgainAfterA1AhBeforeTheLastChunk)
+{
+    struct Case {
+        const char* name;
+        std::size_t mark;
+        std::uint64_t active;
+        bool counted_again;
+    };
+    const Case cases[] = {
+        {"in the first chunk", 5 * 256, 5, true},
+        {"at a chunk's start", 16 * 256, 16, true},
+        // The record it cuts short still shows its status.
+        {"inside a record of a middle chunk", 40 * 256 + 100, 41, true},
+        {"in the last chunk", 56 * 256, 56, false},
+        {"at the very end", 64 * 256, 64, false},
+    };
+    FixtureDirectory directory;
+    for (const Case& test : cases) {
+        std::string members = sixty_four_members();
+        members = members.substr(0, test.mark) + '\x1a' + members.substr(test.mark);
+        write_members(directory, members);
+        for (Cut cut : {Cut{4, 4}, Cut{4, 2}}) {
+            Counted counted = expect_same_count(directory, members, cut, 512, test.name);
+            EXPECT_EQ(counted.active, test.active) << test.name << ", " << cut_name(cut);
+            EXPECT_EQ(counted.counted_again, test.counted_again) << test.name << ", " << cut_name(cut);
+        }
     }
 }
 
@@ -211,56 +273,95 @@ public:
 };
 
 // A failure where the sequential read meets it is reported, with the
-// same error; one after a 1Ah, or beyond a 1Ah in the same piece, is not.
-void expect_same_failure(const FixtureDirectory& directory, const std::string& members, int pieces,
-                         std::size_t bad, std::size_t good_again, const std::string& label)
+// same error; one after a 1Ah, or beyond a 1Ah in the same chunk, is not.
+Counted expect_same_failure(const FixtureDirectory& directory, const std::string& members, Cut cut,
+                            std::size_t bad, std::size_t good_again, const std::string& label)
 {
     ReadFailure failure(bad, good_again);
-    Counted sequential = count(directory, false, 0, 4096);
-    Counted in_pieces = count(directory, false, pieces, 4096);
+    Counted sequential = count(directory, false, {0, 0}, 4096);
+    Counted in_chunks = count(directory, false, cut, 4096);
+    std::string where = label + ", " + cut_name(cut);
     bool reached = members.find('\x1a') >= bad;
-    ASSERT_EQ(sequential.error, reached ? EIO : 0) << label;
-    ASSERT_EQ(in_pieces.error, sequential.error) << label;
-    ASSERT_EQ(in_pieces.lone_line_feeds, sequential.lone_line_feeds) << label;
+    EXPECT_EQ(sequential.error, reached ? EIO : 0) << where;
+    EXPECT_EQ(in_chunks.error, sequential.error) << where;
+    EXPECT_EQ(in_chunks.lone_line_feeds, sequential.lone_line_feeds) << where;
     if (sequential.error == 0) {
-        ASSERT_EQ(in_pieces.active, sequential.active) << label;
-        ASSERT_EQ(difference(in_pieces.tally, sequential.tally), "") << label;
+        EXPECT_EQ(in_chunks.active, sequential.active) << where;
+        EXPECT_EQ(difference(in_chunks.tally, sequential.tally), "") << where;
     }
+    return in_chunks;
 }
 
-TEST(MembersInPieces, FailAsOneSequentialReadDoes)
+TEST(MembersInChunks, FailAsOneSequentialReadDoes)
 {
     FixtureDirectory directory;
     std::mt19937 random(2213);
-    for (int pieces : {2, 3, 5, 8, 16}) {
+    for (int chunks : {2, 3, 5, 8, 16, 30}) {
         for (int round = 0; round < 6; ++round) {
             std::string members = random_members(random, 300);
-            damage_edges(members, pieces, random, round >= 3);
+            damage_edges(members, chunks, random, round >= 3);
             write_members(directory, members);
-            std::vector<std::size_t> edges = piece_edges(members.size(), pieces);
+            Cut cut = {chunks, round % 2 == 0 ? std::min(chunks, 16) : 3};
+            std::vector<std::size_t> edges = chunk_edges(members.size(), chunks);
             std::size_t edge = edges[random() % edges.size()];
             std::size_t bad = edge - 4 + random() % 9;
-            std::string label = std::to_string(pieces) + " pieces, round " + std::to_string(round) + ", bad at "
-                + std::to_string(bad);
-            // From bad to the end, in every piece from there on.
-            expect_same_failure(directory, members, pieces, bad, 0, label + " on");
-            // A bad place of a few bytes, in one piece or across one edge.
-            expect_same_failure(directory, members, pieces, bad, bad + 1 + random() % 8, label + " briefly");
-            // Within a piece, away from its edges.
-            std::size_t inside = edge + (members.size() / static_cast<std::size_t>(pieces)) / 2;
-            expect_same_failure(directory, members, pieces, inside, inside + 1, label + " inside");
+            std::string label = "round " + std::to_string(round) + ", bad at " + std::to_string(bad);
+            // From bad to the end, in every chunk from there on.
+            expect_same_failure(directory, members, cut, bad, 0, label + " on");
+            // A bad place of a few bytes, in one chunk or across one edge.
+            expect_same_failure(directory, members, cut, bad, bad + 1 + random() % 8, label + " briefly");
+            // Within a chunk, away from its edges.
+            std::size_t inside = edge + (members.size() / static_cast<std::size_t>(chunks)) / 2;
+            expect_same_failure(directory, members, cut, inside, inside + 1, label + " inside");
+            if (::testing::Test::HasFailure())
+                return;
         }
     }
 }
 
-TEST(MembersInPieces, FailAtTheStartOrTheEnd)
+TEST(MembersInChunks, FailAtTheStartOrTheEnd)
 {
     FixtureDirectory directory;
     std::string members = crlf_lines(std::vector<std::string>(100, member_record('M', 'T', {{1, "A"}})));
     write_members(directory, members);
     for (std::size_t bad : {std::size_t{0}, std::size_t{1}, members.size() - 1, members.size()})
-        for (int pieces : {2, 16})
-            expect_same_failure(directory, members, pieces, bad, 0, "bad at " + std::to_string(bad));
+        for (Cut cut : {Cut{2, 2}, Cut{16, 16}, Cut{16, 3}})
+            expect_same_failure(directory, members, cut, bad, 0, "bad at " + std::to_string(bad));
+}
+
+// A failure in a chunk before the last is found again by the sequential
+// read; one in the last chunk is reported as it stands, unless a 1Ah
+// before it ended the file.
+TEST(MembersInChunks, CountAgainAfterAFailureBeforeTheLastChunk)
+{
+    struct Case {
+        const char* name;
+        std::size_t mark;
+        std::size_t bad;
+        std::size_t good_again;
+        bool counted_again;
+    };
+    constexpr std::size_t none = std::string::npos;
+    const Case cases[] = {
+        {"on from a middle chunk", none, 40 * 256 + 7, 0, true},
+        {"briefly in a middle chunk", none, 40 * 256 + 7, 40 * 256 + 8, true},
+        {"on from the last chunk", none, 56 * 256 + 7, 0, false},
+        {"briefly in the last chunk", none, 56 * 256 + 7, 56 * 256 + 8, false},
+        {"at the last byte", none, 64 * 256 - 1, 0, false},
+        {"in the last chunk after a 1Ah in a middle one", 40 * 256, 56 * 256 + 7, 0, true},
+        {"in the last chunk after a 1Ah in it", 50 * 256, 56 * 256 + 7, 0, false},
+    };
+    FixtureDirectory directory;
+    for (const Case& test : cases) {
+        std::string members = sixty_four_members();
+        if (test.mark != none)
+            members = members.substr(0, test.mark) + '\x1a' + members.substr(test.mark);
+        write_members(directory, members);
+        for (Cut cut : {Cut{4, 4}, Cut{4, 2}}) {
+            Counted counted = expect_same_failure(directory, members, cut, test.bad, test.good_again, test.name);
+            EXPECT_EQ(counted.counted_again, test.counted_again) << test.name << ", " << cut_name(cut);
+        }
+    }
 }
 
 #endif
