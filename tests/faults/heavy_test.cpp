@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -100,7 +101,12 @@ TEST_P(ConstantMemory, PeakOnOneHundredMegabytesIsWithinOneMebibyteOfASmallInput
     ProgramResult on_large = run_program(c.program, c.arguments, large.path(), "/dev/null");
     EXPECT_EQ(on_tiny.status, 0);
     EXPECT_EQ(on_large.status, 0);
-    EXPECT_LE(on_large.peak_kib - on_tiny.peak_kib, 1024)
+    // Under an emulator the peak is the emulator's too, and its own memory
+    // differs by more from one run to another (qemu-arm, MEMBERS counted in
+    // threads: 1,152 KiB once); memory that grew with the file would still
+    // be tens of megabytes past either bound.
+    const long slack_kib = std::string_view(PROGRAM_EMULATOR).empty() ? 1024 : 2048;
+    EXPECT_LE(on_large.peak_kib - on_tiny.peak_kib, slack_kib)
         << "peak " << on_tiny.peak_kib << " KiB on " << c.small_size << " bytes, " << on_large.peak_kib
         << " KiB on 100 MB";
 }
