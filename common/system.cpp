@@ -87,7 +87,7 @@ int close_file(int fd)
 
 std::ptrdiff_t read_at(int fd, char* into, std::size_t length, std::uint64_t offset)
 {
-    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    HANDLE handle = handle_of(fd);
     OVERLAPPED at {};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);

@@ -73,6 +73,11 @@ FatalError overflow_failure()
     return {"REAL math overflow ", nullptr, 2101, 0, 0, "percentage above 32767"};
 }
 
+const char* reason_of(const FatalError& error)
+{
+    return error.host_error != 0 ? std::strerror(error.host_error) : error.reason;
+}
+
 // The clock is read as a file would be, and fails as a read does.
 FatalError clock_failure(int host_error)
 {
@@ -125,7 +130,7 @@ void write_fatal_error(Output& out, const FatalError& error, void (*write_text)(
 
 void note_fatal_error(Output& diagnostics, const FatalError& error)
 {
-    const char* reason = error.host_error != 0 ? std::strerror(error.host_error) : error.reason;
+    const char* reason = reason_of(error);
     if (error.file != nullptr)
         note(diagnostics, talvork_name, error.file, reason);
     else

@@ -17,6 +17,10 @@ struct FatalError {
     const char* reason;   // in plain words, where there is no host_error
 };
 
+// What went wrong in plain words: the host's error text where it gave an
+// error number, else the reason.
+const char* reason_of(const FatalError& error);
+
 // The service numbers operating-system errors its own way.
 int service_error_number(int host_error);
 const char* class_text(int service_number);

@@ -2,8 +2,6 @@
 
 #include "json_text.h"
 
-#include <cstring>
-
 namespace {
 
 void write_error(Output& out, const FatalError& error)
@@ -24,7 +22,7 @@ void write_error(Output& out, const FatalError& error)
     else
         out.write("null");
     out.write(", \"reason\": ");
-    write_json_string(out, error.host_error != 0 ? std::strerror(error.host_error) : error.reason);
+    write_json_string(out, reason_of(error));
     out.put('}');
 }
 
