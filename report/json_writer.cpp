@@ -42,6 +42,7 @@ void JsonReportWriter::begin_element(std::uint64_t& elements_before, int depth)
 void JsonReportWriter::report_begins(const ReportBeginning& beginning)
 {
     groups_ = beginning.two_groups ? 2 : 1;
+    parts_ = 0;
     out_.write("{\"prepared\": ");
     if (beginning.heading) {
         out_.put('"');

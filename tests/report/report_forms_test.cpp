@@ -150,6 +150,33 @@ TEST(JsonReport, NoPartFile)
               " \"error\": null}\r\n");
 }
 
+// A writer told a second report writes it as it wrote the first, with no
+// comma left over from the first one's parts.  Each report folds its own
+// tally.
+TEST(JsonReport, SecondReportOfOneWriterStandsAlone)
+{
+    auto input = std::make_unique<TextInput>();
+    auto one_report = [&](JsonReportWriter& writer) {
+        auto state = sample_state(false);
+        writer.report_begins(report_beginning(*state, ReportHeading{march_15_1993(), 5}));
+        input->attach(memory_file(part_file));
+        auto failure = report_part_file(*state, *input, writer, 1, "MULTIPLE.1");
+        input->close();
+        writer.report_ends(failure);
+    };
+    std::string first = written([&](Output& out) {
+        JsonReportWriter writer(out);
+        one_report(writer);
+    });
+    std::string both = written([&](Output& out) {
+        JsonReportWriter writer(out);
+        one_report(writer);
+        one_report(writer);
+    });
+    ASSERT_NE(first.find("\"parts\": [\r\n {"), std::string::npos) << first;
+    EXPECT_EQ(both, first + first);
+}
+
 TEST(JsonReport, FailureClosesWhatIsOpen)
 {
     EXPECT_EQ(report<JsonReportWriter>(*overflow_state(), overflow_file),
