@@ -30,7 +30,6 @@ constexpr std::size_t answer_count = part_count * slot_count;
 // less user time than rows half a line off).
 constexpr std::size_t row_length = 256 + 16;
 using CounterRows = std::uint32_t[2][answer_count * row_length];
-alignas(64) CounterRows counts;
 
 // The first of the eight answers in a word is its low byte on a
 // little-endian machine and its high byte on a big-endian one.
@@ -67,7 +66,7 @@ void count_answers(std::uint32_t* rows, const char* answers)
         ++rows[position * row_length + static_cast<unsigned char>(answers[position])];
 }
 
-void add_counts_to_tally(AnswerTally& tally, CounterRows& rows)
+void add_counts_to_tally(AnswerTally& tally, const CounterRows& rows)
 {
     for (int group = 0; group < 2; ++group) {
         for (std::size_t position = 0; position < answer_count; ++position) {
@@ -130,26 +129,60 @@ bool count_member(std::string_view line, bool two_groups, char group_letter1, Co
     return true;
 }
 
+// What one thread counts, the one of the sequential count too: its own
+// rows, and what was taken out of them before a counter could overflow.
+struct Worker {
+    std::uint64_t active;
+    std::uint32_t since_added;
+    bool added_to;
+    AnswerTally added;
+    alignas(64) CounterRows rows;
+};
+
+constexpr int most_threads = 16;
+Worker workers[most_threads];
+
+void start_counting(Worker& worker)
+{
+    std::memset(worker.rows, 0, sizeof worker.rows);
+    worker.active = 0;
+    worker.since_added = 0;
+    worker.added_to = false;
+}
+
+void count_line(Worker& worker, std::string_view line, bool two_groups, char group_letter1, char* padded)
+{
+    if (!count_member(line, two_groups, group_letter1, worker.rows, padded))
+        return;
+    ++worker.active;
+    if (++worker.since_added == std::numeric_limits<std::uint32_t>::max()) {
+        if (!worker.added_to)
+            worker.added.clear();
+        worker.added_to = true;
+        add_counts_to_tally(worker.added, worker.rows);
+        std::memset(worker.rows, 0, sizeof worker.rows);
+        worker.since_added = 0;
+    }
+}
+
+// Adds what worker counted to tally; returns its active members.
+std::uint64_t add_to_tally(AnswerTally& tally, const Worker& worker)
+{
+    add_counts_to_tally(tally, worker.rows);
+    if (worker.added_to)
+        tally.add(worker.added);
+    return worker.active;
+}
+
 // Counts MEMBERS from where members is to its end, in one sequential read.
 std::uint64_t count_in_order(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally)
 {
-    std::memset(counts, 0, sizeof counts);
-    std::uint64_t active = 0;
-    std::uint32_t since_added = 0;
+    Worker& worker = workers[0];
+    start_counting(worker);
     char padded[record_length];
-    while (!members.at_end()) {
-        std::string_view line = members.read_line(record_length);
-        if (!count_member(line, two_groups, group_letter1, counts, padded))
-            continue;
-        ++active;
-        if (++since_added == std::numeric_limits<std::uint32_t>::max()) {
-            add_counts_to_tally(tally, counts);
-            std::memset(counts, 0, sizeof counts);
-            since_added = 0;
-        }
-    }
-    add_counts_to_tally(tally, counts);
-    return active;
+    while (!members.at_end())
+        count_line(worker, members.read_line(record_length), two_groups, group_letter1, padded);
+    return add_to_tally(tally, worker);
 }
 
 // A large MEMBERS is cut into many more chunks than there are threads, and
@@ -157,14 +190,6 @@ std::uint64_t count_in_order(TextInput& members, bool two_groups, char group_let
 // threads start late and processors run unevenly, and with one piece of
 // the file each the count waited for the slowest.  A thread counts all its
 // chunks into its own rows.
-struct Worker {
-    std::uint64_t active;
-    std::uint32_t since_added;
-    // The counts taken out of rows before they could overflow, if any.
-    bool added_to;
-    AnswerTally added;
-    alignas(64) CounterRows rows;
-};
 
 struct Split {
     TextInput* members;
@@ -185,9 +210,7 @@ struct Split {
     int last_chunk_error;
 };
 
-constexpr int most_threads = 16;
 TextInput chunk_inputs[most_threads];
-Worker workers[most_threads];
 
 // The chunks differ in size by a byte at most.
 std::uint64_t chunk_start(const Split& split, int chunk)
@@ -229,18 +252,7 @@ bool count_chunk(const Split& split, int chunk, TextInput& input, Worker& worker
     while (input.offset() < end) {
         if (input.at_end())
             return false;
-        std::string_view line = input.read_line(record_length);
-        if (!count_member(line, split.two_groups, split.group_letter1, worker.rows, padded))
-            continue;
-        ++worker.active;
-        if (++worker.since_added == std::numeric_limits<std::uint32_t>::max()) {
-            if (!worker.added_to)
-                worker.added.clear();
-            worker.added_to = true;
-            add_counts_to_tally(worker.added, worker.rows);
-            std::memset(worker.rows, 0, sizeof worker.rows);
-            worker.since_added = 0;
-        }
+        count_line(worker, input.read_line(record_length), split.two_groups, split.group_letter1, padded);
     }
     return true;
 }
@@ -249,10 +261,7 @@ void count_chunks(void* context, int thread)
 {
     Split& split = *static_cast<Split*>(context);
     Worker& worker = workers[thread];
-    std::memset(worker.rows, 0, sizeof worker.rows);
-    worker.active = 0;
-    worker.since_added = 0;
-    worker.added_to = false;
+    start_counting(worker);
     // Each thread begins with the chunk of its own number, the calling
     // thread with chunk 0 and the first read it holds, and then takes the
     // next chunk not taken: so every thread's buffer is used, and the
@@ -308,12 +317,8 @@ std::uint64_t tally_members_in_chunks(TextInput& members, bool two_groups, char 
     }
     members.take_error(split.last_chunk_error);
     std::uint64_t active = 0;
-    for (int i = 0; i < threads; ++i) {
-        add_counts_to_tally(tally, workers[i].rows);
-        if (workers[i].added_to)
-            tally.add(workers[i].added);
-        active += workers[i].active;
-    }
+    for (int i = 0; i < threads; ++i)
+        active += add_to_tally(tally, workers[i]);
     return active;
 }
 
