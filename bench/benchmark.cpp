@@ -59,7 +59,7 @@ Run run(const std::vector<std::string>& command, const std::filesystem::path& di
         _exit(127);
     }
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     wait4(child, &status, 0, &usage);
     auto stop = std::chrono::steady_clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -126,12 +126,9 @@ int main(int argc, char* argv[])
     write_dense_questionnaire_files(small / "dense", 1000);
 
     const std::vector<Subject> subjects = {
-        {"TALVORK", {TALVORK_PATH}, "sparse", "MEMBERS"},
-        {"TALVORK /2", {TALVORK_PATH, "/2"}, "sparse", "MEMBERS"},
-        {"TALVORK", {TALVORK_PATH}, "dense", "MEMBERS"},
-        {"TALVORK /2", {TALVORK_PATH, "/2"}, "dense", "MEMBERS"},
-        {"ncexport", {NCEXPORT_PATH}, "sparse", "realname"},
-        {"nclist", {NCLIST_PATH}, "sparse", "realname"},
+        {"TALVORK", {TALVORK_PATH}, "sparse", "MEMBERS"},    {"TALVORK /2", {TALVORK_PATH, "/2"}, "sparse", "MEMBERS"},
+        {"TALVORK", {TALVORK_PATH}, "dense", "MEMBERS"},     {"TALVORK /2", {TALVORK_PATH, "/2"}, "dense", "MEMBERS"},
+        {"ncexport", {NCEXPORT_PATH}, "sparse", "realname"}, {"nclist", {NCLIST_PATH}, "sparse", "realname"},
     };
 
     // Rounds alternate cat and the program, so that a slow moment of the
@@ -162,10 +159,10 @@ int main(int argc, char* argv[])
         double cat_median = median(cat_times[i]);
         long peak_small = run(subject.command, small / shape).peak_kib;
         if (i == 0 || subjects[i - 1].shape != subject.shape || subjects[i - 1].input != subject.input)
-            std::printf("%-11s %-6s %-9s %8.1f %10.1f %8.0f %7.2f\n", "cat", shape, input, megabytes,
-                        cat_median * 1e3, megabytes / cat_median, 1.0);
-        std::printf("%-11s %-6s %-9s %8.1f %10.1f %8.0f %7.2f %9.1f %14ld %14ld\n", subject.label.c_str(), shape,
-                    input, megabytes, program_median * 1e3, megabytes / program_median, program_median / cat_median,
+            std::printf("%-11s %-6s %-9s %8.1f %10.1f %8.0f %7.2f\n", "cat", shape, input, megabytes, cat_median * 1e3,
+                        megabytes / cat_median, 1.0);
+        std::printf("%-11s %-6s %-9s %8.1f %10.1f %8.0f %7.2f %9.1f %14ld %14ld\n", subject.label.c_str(), shape, input,
+                    megabytes, program_median * 1e3, megabytes / program_median, program_median / cat_median,
                     (program_median - cat_median) * 1e3, peak_small, peak_large[i]);
     }
 
@@ -195,14 +192,15 @@ int main(int argc, char* argv[])
                     median(talvork) / median(cat), peak);
     }
 
-    std::printf("\n(%d rounds; medians; peak resident memory at 1,000 and at %llu records; the sparse\n"
-                "shape's questionnaire uses a third of the 150 answer slots, the dense shape's every slot.\n"
-                "Every file was rewritten in 1 MiB blocks just before it was measured, which gives cat its\n"
-                "best.  The ratios depend on how the kernel cached the file: on 256 MB of MEMBERS written a\n"
-                "line at a time, cat took 25.8 ms and TALVORK 58.1 ms, 2.25 x cat; written in 1 MiB blocks,\n"
-                "cat took 9.3 ms and TALVORK 38.3 ms, 4.10 x cat.  A file evicted and read back drifts\n"
-                "between the two.)\n",
-                rounds, static_cast<unsigned long long>(members));
+    std::printf(
+        "\n(%d rounds; medians; peak resident memory at 1,000 and at %llu records; the sparse\n"
+        "shape's questionnaire uses a third of the 150 answer slots, the dense shape's every slot.\n"
+        "Every file was rewritten in 1 MiB blocks just before it was measured, which gives cat its\n"
+        "best.  The ratios depend on how the kernel cached the file: on 256 MB of MEMBERS written a\n"
+        "line at a time, cat took 25.8 ms and TALVORK 58.1 ms, 2.25 x cat; written in 1 MiB blocks,\n"
+        "cat took 9.3 ms and TALVORK 38.3 ms, 4.10 x cat.  A file evicted and read back drifts\n"
+        "between the two.)\n",
+        rounds, static_cast<unsigned long long>(members));
     std::filesystem::remove_all(work);
     return 0;
 }

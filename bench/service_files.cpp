@@ -67,10 +67,10 @@ Questionnaire every_slot(Random& random)
     return questionnaire;
 }
 
-const char* const first_names[] = {"ALAN", "BETTY", "CARL", "DORA", "EMIL", "FRAN", "GUS", "HELGA",
-                                   "IVAN", "JUNE", "KURT", "LENA", "MILO", "NORA", "OTTO", "PAULA"};
+const char* const first_names[] = {"ALAN", "BETTY", "CARL", "DORA", "EMIL", "FRAN", "GUS",  "HELGA",
+                                   "IVAN", "JUNE",  "KURT", "LENA", "MILO", "NORA", "OTTO", "PAULA"};
 const char* const last_names[] = {"ASHFORD", "BRANDT", "CORLISS", "DUNMORE", "ELLERY", "FAIRBANK",
-                                  "GODWIN", "HOLLIS", "INGRAM", "JESSOP", "KEMBLE", "LORIMER"};
+                                  "GODWIN",  "HOLLIS", "INGRAM",  "JESSOP",  "KEMBLE", "LORIMER"};
 const char* const cities[] = {"HARBOR CITY", "MILLTOWN", "EAST RIDGE", "LAKESIDE", "NORTH FORK"};
 
 std::string name(Random& random)
@@ -130,8 +130,12 @@ void write_questionnaire(const std::filesystem::path& directory, const Questionn
 void write_registrations(const std::filesystem::path& directory, std::uint64_t registrations, Random& random)
 {
     static const char* const noise[] = {
-        "Caller logged off normally", "Carrier lost at 14:22", "--- system maintenance ---",
-        "File area rescanned, 3 new files", "", "Log rolled over",
+        "Caller logged off normally",
+        "Carrier lost at 14:22",
+        "--- system maintenance ---",
+        "File area rescanned, 3 new files",
+        "",
+        "Log rolled over",
     };
     File file(directory / "realname");
     for (std::uint64_t record = 0; record < registrations; ++record) {
@@ -141,23 +145,22 @@ void write_registrations(const std::filesystem::path& directory, std::uint64_t r
         file.line("9");
         file.line("From: " + name(random) + " " + caller);
         file.line("To: SYSOP");
-        file.line("Date: " + std::to_string(1 + random.below(12)) + "/" + std::to_string(1 + random.below(28))
-                  + "/93 " + std::to_string(10 + random.below(14)) + ":" + std::to_string(10 + random.below(50)));
+        file.line("Date: " + std::to_string(1 + random.below(12)) + "/" + std::to_string(1 + random.below(28)) + "/93 "
+                  + std::to_string(10 + random.below(14)) + ":" + std::to_string(10 + random.below(50)));
         file.line("Subject: New Caller/" + std::string(random.chance(50) ? "FIRST CALL" : "HELLO FROM ")
                   + cities[random.below(5)]);
         file.line("");
         file.line(std::string(cities[random.below(5)]) + ", " + std::to_string(10000 + random.below(90000)));
         file.line("Phone 555-" + std::to_string(1000 + random.below(9000)) + ", computer: home built");
-        file.line("Heard about us " + std::string(random.chance(30) ? "from a friend who runs a board nearby"
-                                                                    : "in a magazine"));
+        file.line("Heard about us "
+                  + std::string(random.chance(30) ? "from a friend who runs a board nearby" : "in a magazine"));
         file.line(random.chance(10) ? std::string(120, '*') : "Interests: games, programming");
     }
 }
 
 }
 
-void write_service_files(const std::filesystem::path& directory, std::uint64_t members,
-                         std::uint64_t registrations)
+void write_service_files(const std::filesystem::path& directory, std::uint64_t members, std::uint64_t registrations)
 {
     Random random;
     write_members(directory, members, few_slots, random);

@@ -8,8 +8,7 @@
 // the 150 answer slots) and a registration log "realname" with
 // registrations new-caller records among other lines.  The same sizes always
 // give the same bytes.
-void write_service_files(const std::filesystem::path& directory, std::uint64_t members,
-                         std::uint64_t registrations);
+void write_service_files(const std::filesystem::path& directory, std::uint64_t members, std::uint64_t registrations);
 
 // Writes MEMBERS, MENUS and MULTIPLE.1 to MULTIPLE.5 for a questionnaire
 // that uses every slot.  Each member answers each slot with a probability of

@@ -13,6 +13,7 @@
 // tab stays a tab, which those forms can carry.  00h showed as an empty
 // cell, so it becomes a blank, where the picture of a NUL sign would show
 // what no screen did.
+// clang-format off
 inline constexpr char16_t code_page_437[] = {
     u' ',      u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
     u'\u25D8', u'\t',     u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
@@ -41,6 +42,7 @@ inline constexpr char16_t code_page_437[] = {
     u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',
 };
+// clang-format on
 static_assert(std::size(code_page_437) == 256, "a character for every byte");
 
 // The JSON, HTML and CSV writers put the characters through as they are,

@@ -64,7 +64,7 @@ int open_for_reading(const char* name)
         return fd;
     // Windows will not open a directory and calls that access denied; the
     // programs report it as they do on other systems.
-    struct _stat64 status {};
+    struct _stat64 status = {};
     bool directory = _stat64(name, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR;
     errno = directory ? EISDIR : EACCES;
     return -1;
@@ -88,7 +88,7 @@ int close_file(int fd)
 std::ptrdiff_t read_at(int fd, char* into, std::size_t length, std::uint64_t offset)
 {
     HANDLE handle = handle_of(fd);
-    OVERLAPPED at {};
+    OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD got = 0;
@@ -102,7 +102,7 @@ std::ptrdiff_t read_at(int fd, char* into, std::size_t length, std::uint64_t off
 
 std::int64_t regular_file_size(int fd)
 {
-    struct _stat64 status {};
+    struct _stat64 status = {};
     if (_fstat64(fd, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG)
         return -1;
     return status.st_size;
@@ -208,14 +208,12 @@ std::tm local_time(std::time_t seconds)
         _putenv("TZ=");
         _tzset();
     }
-    std::tm now {};
+    std::tm now{};
     localtime_s(&now, &seconds);
     return now;
 }
 
-void list_current_directory(void (*)(const char*, void*), void*)
-{
-}
+void list_current_directory(void (*)(const char*, void*), void*) { }
 
 #else
 
@@ -238,7 +236,7 @@ int open_for_reading(const char* name)
     int fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return -1;
-    struct stat status {};
+    struct stat status = {};
     if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
         close(fd);
         errno = EISDIR;
@@ -267,7 +265,7 @@ std::ptrdiff_t read_at(int fd, char* into, std::size_t length, std::uint64_t off
 
 std::int64_t regular_file_size(int fd)
 {
-    struct stat status {};
+    struct stat status = {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return -1;
     return status.st_size;
@@ -379,7 +377,7 @@ int write_to_terminal(int fd, const char* text, std::size_t length)
 
 std::tm local_time(std::time_t seconds)
 {
-    std::tm now {};
+    std::tm now{};
     localtime_r(&seconds, &now);
     return now;
 }

@@ -81,8 +81,9 @@ void check_text_against_json(std::string_view text, const Json& document, bool t
     const Json& prepared = document.items[0];
     check(prepared.kind == Json::string && prepared.text.size() == 19, "JSON: prepared");
     const std::string& time = prepared.text;
-    check(line() == "TALVORK report prepared " + time.substr(5, 2) + "-" + time.substr(8, 2) + "-" + time.substr(2, 2)
-              + " at " + time.substr(11),
+    check(line()
+              == "TALVORK report prepared " + time.substr(5, 2) + "-" + time.substr(8, 2) + "-" + time.substr(2, 2)
+                  + " at " + time.substr(11),
           "text report and JSON: the time prepared");
     check(line() == decimal(integer(member(document, "active_callers", Json::number))) + " active callers",
           "text report and JSON: the active callers");
@@ -133,7 +134,8 @@ void check_text_against_json(std::string_view text, const Json& document, bool t
                     // letter, a slash and the percentage in two or three.
                     expected += in_columns(answer.counts[group], 4);
                     if (!two_groups) {
-                        expected += answer.has_percent[group] ? " " + in_columns(answer.percents[group], 3) + "%" : "    %";
+                        expected +=
+                            answer.has_percent[group] ? " " + in_columns(answer.percents[group], 3) + "%" : "    %";
                     } else {
                         expected += utf8_of(letters[group]);
                         expected += "/";
@@ -161,7 +163,8 @@ void check_text_against_json(std::string_view text, const Json& document, bool t
         check(error.keys == std::vector<std::string>{"class", "file", "code", "status", "reason"},
               "JSON: the error's keys");
         check(line().empty(), "text report: the error report's blank line");
-        check(line().starts_with("? Error: " + member(error, "class", Json::string).text), "text report and JSON: the error");
+        check(line().starts_with("? Error: " + member(error, "class", Json::string).text),
+              "text report and JSON: the error");
         check(line().starts_with("  Error Code" + in_columns(integer(member(error, "code", Json::number)), 5)),
               "text report and JSON: the error code");
         check(line().starts_with("  TALVORK") && next == lines.size(), "text report: the error report's end");
@@ -248,8 +251,9 @@ void check_export_forms(std::string_view lines_text, std::string_view csv, std::
     static std::vector<std::vector<std::string>> rows;
     check(read_csv(csv, rows), "CSV: does not parse");
     check(!rows.empty()
-              && rows[0] == std::vector<std::string>{"name", "caller", "date", "detail1", "detail2", "detail3",
-                                                     "detail4", "subject", "status"},
+              && rows[0]
+                  == std::vector<std::string>{"name", "caller", "date", "detail1", "detail2", "detail3", "detail4",
+                                              "subject", "status"},
           "CSV: the header row");
     check(rows.size() == lines.size() + 1, "CSV: not a row for every tab-separated line");
 

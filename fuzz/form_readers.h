@@ -212,9 +212,9 @@ private:
         code = 0;
         for (int digit = 0; digit < 4; ++digit, ++at_) {
             char c = next();
-            unsigned value = c >= '0' && c <= '9'   ? static_cast<unsigned>(c - '0')
-                           : c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
-                           : c >= 'A' && c <= 'F' ? static_cast<unsigned>(c - 'A' + 10)
+            unsigned value = c >= '0' && c <= '9' ? static_cast<unsigned>(c - '0')
+                : c >= 'a' && c <= 'f'            ? static_cast<unsigned>(c - 'a' + 10)
+                : c >= 'A' && c <= 'F'            ? static_cast<unsigned>(c - 'A' + 10)
                                                   : 16;
             if (value == 16)
                 return false;
@@ -229,16 +229,34 @@ private:
         char c = next();
         ++at_;
         switch (c) {
-        case '"': out += '"'; return true;
-        case '\\': out += '\\'; return true;
-        case '/': out += '/'; return true;
-        case 'b': out += '\b'; return true;
-        case 'f': out += '\f'; return true;
-        case 'n': out += '\n'; return true;
-        case 'r': out += '\r'; return true;
-        case 't': out += '\t'; return true;
-        case 'u': break;
-        default: return false;
+        case '"':
+            out += '"';
+            return true;
+        case '\\':
+            out += '\\';
+            return true;
+        case '/':
+            out += '/';
+            return true;
+        case 'b':
+            out += '\b';
+            return true;
+        case 'f':
+            out += '\f';
+            return true;
+        case 'n':
+            out += '\n';
+            return true;
+        case 'r':
+            out += '\r';
+            return true;
+        case 't':
+            out += '\t';
+            return true;
+        case 'u':
+            break;
+        default:
+            return false;
         }
         std::uint32_t code;
         if (!hex4(code) || (code >= 0xDC00 && code <= 0xDFFF))
@@ -383,17 +401,14 @@ private:
 
     static bool is_void(std::string_view name)
     {
-        for (std::string_view element : {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
-                                          "source", "track", "wbr"})
+        for (std::string_view element :
+             {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source", "track", "wbr"})
             if (name == element)
                 return true;
         return false;
     }
 
-    static bool is_name_character(char c)
-    {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-    }
+    static bool is_name_character(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
 
     bool take(std::string_view word)
     {

@@ -166,7 +166,6 @@ ReusedFile members_file, log_file, part_files[part_count];
 CaughtOutput text_report, json_report, html_report;
 CaughtOutput export_lines, export_csv, export_json, export_notes;
 
-
 template <const ExportForm& form>
 void export_to(CaughtOutput& output, std::string& notes)
 {
@@ -206,8 +205,8 @@ void run_report(std::string_view members, std::int64_t scale, const std::string_
     static std::int64_t counted_scale;
     static AnswerTally counted_tally;
     static std::uint64_t active;
-    if (members != counted_members || state.two_groups != counted_two_groups
-        || state.group_letter1 != counted_letter1 || scale != counted_scale) {
+    if (members != counted_members || state.two_groups != counted_two_groups || state.group_letter1 != counted_letter1
+        || scale != counted_scale) {
         counted_tally.clear();
         members_file.fill(members);
         input.attach(members_file.opened());
@@ -247,7 +246,8 @@ void run_report(std::string_view members, std::int64_t scale, const std::string_
     }
     forms.report_ends(failure);
     char letters[2] = {state.group_letter1, state.group_letter2};
-    check_report_forms(text_report.contents(), json_report.contents(), html_report.contents(), state.two_groups, letters);
+    check_report_forms(text_report.contents(), json_report.contents(), html_report.contents(), state.two_groups,
+                       letters);
 }
 
 }

@@ -96,8 +96,8 @@ std::string left_out_message(std::string_view program, std::uint64_t line)
 std::string list_line_cut_step_by_step(std::int16_t caller, std::string (&details)[4])
 {
     for (std::size_t width = 79;; --width) {
-        std::string line = "#" + std::to_string(caller) + " " + details[0] + "/" + details[1] + "/"
-            + details[2] + "/" + details[3];
+        std::string line =
+            "#" + std::to_string(caller) + " " + details[0] + "/" + details[1] + "/" + details[2] + "/" + details[3];
         if (line.size() < 80)
             return line + "\r\n";
         for (std::string& detail : details)

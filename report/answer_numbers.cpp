@@ -49,8 +49,8 @@ std::int64_t percentage(std::int64_t count, std::int64_t respondents)
 {
     if (respondents == 0)
         return 0;
-    float quotient = single_precision_quotient(static_cast<std::uint64_t>(count),
-                                               static_cast<std::uint64_t>(respondents));
+    float quotient =
+        single_precision_quotient(static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(respondents));
     // The product of a float with 100 is exact in a double.
     double rounded = std::nearbyint(static_cast<double>(quotient) * 100.0);
     // Anything this large is an overflow to the caller; keep the conversion defined.

@@ -49,8 +49,8 @@ void note_file_faults(TextInput& input, const char* file, bool part_file, Output
 // Tells writer the section of part.  A part file that does not exist leaves no
 // trace, as a questionnaire may have fewer parts; one that cannot be opened
 // or read is noted and leaves the report incomplete.
-std::optional<FatalError> report_part(ReportState& state, TextInput& input, ReportWriter& writer,
-                                      Output& diagnostics, int part)
+std::optional<FatalError> report_part(ReportState& state, TextInput& input, ReportWriter& writer, Output& diagnostics,
+                                      int part)
 {
     char name[] = "MULTIPLE.0";
     name[sizeof name - 2] = static_cast<char>('0' + part);
@@ -83,8 +83,8 @@ bool has_two_group_switch(int argc, const char* const argv[])
     return false;
 }
 
-void read_command_line(ReportState& state, int argc, const char* const argv[],
-                       const CommandLine<ReportWriter*>& line, Output& diagnostics)
+void read_command_line(ReportState& state, int argc, const char* const argv[], const CommandLine<ReportWriter*>& line,
+                       Output& diagnostics)
 {
     state.two_groups = has_two_group_switch(argc, argv);
     note_arguments(diagnostics, argc, argv, line, "ignoring ", "", lacks_two_group_switch);
@@ -151,8 +151,7 @@ std::optional<FatalError> count_members(ReportState& state, TextInput& input, Re
 
 }
 
-std::optional<FatalError> run_report(ReportState& state, TextInput& input, ReportWriter& writer,
-                                     Output& diagnostics)
+std::optional<FatalError> run_report(ReportState& state, TextInput& input, ReportWriter& writer, Output& diagnostics)
 {
     ReportBeginning beginning;
     beginning.two_groups = state.two_groups;

@@ -34,8 +34,8 @@ bool has_two_group_switch(int argc, const char* const argv[]);
 // form options of line has a meaning, and a note on diagnostics says so of
 // anything else; another note tells which arguments were taken for "/2"
 // because they hold it inside other text.
-void read_command_line(ReportState& state, int argc, const char* const argv[],
-                       const CommandLine<ReportWriter*>& line, Output& diagnostics);
+void read_command_line(ReportState& state, int argc, const char* const argv[], const CommandLine<ReportWriter*>& line,
+                       Output& diagnostics);
 
 // Takes group letters 1 and 2 from the first two characters of the second
 // line of MENUS, attached to input.
@@ -45,5 +45,4 @@ std::optional<FatalError> read_group_letters(ReportState& state, TextInput& inpu
 // reads and counts and noting on diagnostics what the operator must know.
 // Returns the failure that stopped it, if any, which the report's end has
 // told writer too.
-std::optional<FatalError> run_report(ReportState& state, TextInput& input, ReportWriter& writer,
-                                     Output& diagnostics);
+std::optional<FatalError> run_report(ReportState& state, TextInput& input, ReportWriter& writer, Output& diagnostics);

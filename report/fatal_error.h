@@ -9,12 +9,12 @@ inline constexpr std::string_view talvork_name = "TALVORK";
 // A failure that stops the report.  The report so far stays; the error
 // report is written after it.
 struct FatalError {
-    const char* text;     // the class text of a file error, else the whole message
-    const char* file;     // the file concerned, or nullptr
+    const char* text;  // the class text of a file error, else the whole message
+    const char* file;  // the file concerned, or nullptr
     int code;
-    int status;           // the service's operating-system error number, 0 for none
-    int host_error;       // errno behind it, 0 for none
-    const char* reason;   // in plain words, where there is no host_error
+    int status;          // the service's operating-system error number, 0 for none
+    int host_error;      // errno behind it, 0 for none
+    const char* reason;  // in plain words, where there is no host_error
 };
 
 // What went wrong in plain words: the host's error text where it gave an

@@ -189,9 +189,10 @@ void HtmlReportWriter::open_answers()
     }
     out_.write(">\r\n<thead>\r\n");
     if (beginning_.two_groups) {
-        out_.write("<tr><th scope=\"col\" rowspan=\"2\" class=\"letter\">Answer</th>"
-                   "<th scope=\"col\" rowspan=\"2\" class=\"text\">Text</th>"
-                   "<th scope=\"col\" colspan=\"2\" class=\"numbers\">");
+        out_.write(
+            "<tr><th scope=\"col\" rowspan=\"2\" class=\"letter\">Answer</th>"
+            "<th scope=\"col\" rowspan=\"2\" class=\"text\">Text</th>"
+            "<th scope=\"col\" colspan=\"2\" class=\"numbers\">");
         write_group_keys(out_, beginning_.group_letters, "Group ",
                          "</th><th scope=\"col\" colspan=\"2\" class=\"numbers\">");
         out_.write("</th><th scope=\"col\" rowspan=\"2\" class=\"bars\">Bars</th></tr>\r\n<tr>");

@@ -93,8 +93,8 @@ void AnswerTally::clear()
 
 bool AnswerTally::inside(int group, int part, std::int64_t slot, int cell)
 {
-    return group >= 1 && group <= 2 && part >= 1 && part <= part_count
-        && slot >= 1 && slot <= slot_count && cell >= 1 && cell <= respondents_cell;
+    return group >= 1 && group <= 2 && part >= 1 && part <= part_count && slot >= 1 && slot <= slot_count && cell >= 1
+        && cell <= respondents_cell;
 }
 
 std::int64_t AnswerTally::count(int group, int part, std::int64_t slot, int cell) const
@@ -244,8 +244,7 @@ bool count_chunk(const Split& split, int chunk, TextInput& input, Worker& worker
         // The line that starts before the chunk belongs to the chunk
         // before.  Reading from two bytes back, the first line end found
         // is the first CR LF that ends at the chunk's start or later.
-        input.share(split.members->descriptor(), chunk_start(split, chunk) - 2, limit, split.block,
-                    &split.count_again);
+        input.share(split.members->descriptor(), chunk_start(split, chunk) - 2, limit, split.block, &split.count_again);
         input.read_line(0);
     }
     char padded[record_length];
@@ -305,8 +304,9 @@ std::uint64_t tally_members_in_chunks(TextInput& members, bool two_groups, char 
     if (chunks < 2 || members.error() != 0)
         return count_in_order(members, two_groups, group_letter1, tally);
     int threads = std::clamp(how.threads, 1, std::min(most_threads, chunks));
-    Split split = {&members, static_cast<std::uint64_t>(size), chunks, how.block, two_groups, group_letter1, {threads},
-                   {false}, 0};
+    Split split = {
+        &members, static_cast<std::uint64_t>(size), chunks, how.block, two_groups, group_letter1, {threads}, {false},
+        0};
     run_together(threads, count_chunks, &split);
     for (int i = 0; i < threads; ++i)
         chunk_inputs[i].close();

@@ -6,7 +6,7 @@
 
 constexpr int part_count = 5;
 constexpr int slot_count = 30;
-constexpr int letter_cells = 25;      // A to Y
+constexpr int letter_cells = 25;  // A to Y
 constexpr int respondents_cell = 26;
 
 // The answer tally: for each group (1, 2), questionnaire part (1 to 5), answer

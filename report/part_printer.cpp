@@ -144,8 +144,8 @@ std::optional<int> header_number(std::string_view text)
 
 bool is_answer_line(std::string_view line)
 {
-    return line.size() >= 6 && line.substr(0, 3) == "   " && line[3] >= 'A' && line[3] <= 'Y'
-        && line[4] == '.' && line[5] == ' ';
+    return line.size() >= 6 && line.substr(0, 3) == "   " && line[3] >= 'A' && line[3] <= 'Y' && line[4] == '.'
+        && line[5] == ' ';
 }
 
 bool is_end_line(std::string_view line)

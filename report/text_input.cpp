@@ -87,8 +87,8 @@ bool TextInput::fill()
     }
     std::size_t room = std::min(sizeof buffer_ - length_, block_);
     room = static_cast<std::size_t>(std::min<std::uint64_t>(room, limit_ - offset_));
-    std::ptrdiff_t got = positioned_ ? read_at(fd_, buffer_ + length_, room, offset_)
-                                     : read_some(fd_, buffer_ + length_, room);
+    std::ptrdiff_t got =
+        positioned_ ? read_at(fd_, buffer_ + length_, room, offset_) : read_some(fd_, buffer_ + length_, room);
     if (got <= 0) {
         if (got < 0)
             error_ = errno;
@@ -156,7 +156,8 @@ void TextInput::skip_rest_of_line()
         const char* read = buffer_ + position_;
         const char* from = read;
         const char* to = buffer_ + length_;
-        while (auto* line_feed = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from)))) {
+        while (auto* line_feed =
+                   static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from)))) {
             bool paired = line_feed > read ? line_feed[-1] == '\r' : after_carriage_return;
             if (paired) {
                 position_ = static_cast<std::size_t>(line_feed + 1 - buffer_);

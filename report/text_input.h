@@ -23,8 +23,7 @@ public:
     void attach(int fd);
     // Reads fd from offset on as read_positioned() does, beside other inputs
     // on the same descriptor; close() leaves fd open.
-    void share(int fd, std::uint64_t offset, std::uint64_t limit, std::size_t block,
-               const std::atomic<bool>* give_up);
+    void share(int fd, std::uint64_t offset, std::uint64_t limit, std::size_t block, const std::atomic<bool>* give_up);
     // Reads on from where the input is with positioned reads of at most
     // block bytes, so that other inputs may share its descriptor.  The
     // input ends at the file offset limit, and ends at once when give_up

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-void report_log_error(Output& diagnostics, std::string_view program,
-                      std::string_view action, int error_number)
+void report_log_error(Output& diagnostics, std::string_view program, std::string_view action, int error_number)
 {
     begin_note(diagnostics, program);
     diagnostics.write("cannot ");

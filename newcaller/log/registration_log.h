@@ -83,8 +83,7 @@ public:
     {
         // Most lines start with the prefix exactly, and then one comparison
         // does what matching character by character would.
-        if (end_ - begin_ > prefix.size()
-            && std::memcmp(buffer_ + begin_, prefix.data(), prefix.size()) == 0) {
+        if (end_ - begin_ > prefix.size() && std::memcmp(buffer_ + begin_, prefix.data(), prefix.size()) == 0) {
             begin_ += prefix.size();
             if (prefix.ends_with(' ') && is_white_space(buffer_[begin_]))
                 skip_white_space();
@@ -94,12 +93,18 @@ public:
     }
 
     // The 1-based number of the line the next read starts on.
-    std::uint64_t line_number() const { return lines_ended_ + 1; }
+    std::uint64_t line_number() const
+    {
+        return lines_ended_ + 1;
+    }
 
     // The errno of a failed read once a line has come up against it, else
     // 0.  The reader reads ahead of the lines, so that a record whose lines
     // all end before the failure is whole and error() is still 0 after it.
-    int error() const { return error_; }
+    int error() const
+    {
+        return error_;
+    }
 
 private:
     // Where the next line feed stands, or end_ when there is none in the buffer.
@@ -167,7 +172,10 @@ private:
     bool fill();
     void mark_line_feeds();
     std::size_t find_held_starts_end() const;
-    bool more() { return begin_ < end_ || fill(); }
+    bool more()
+    {
+        return begin_ < end_ || fill();
+    }
 
     // Whether a line starting with c can have a leading number other than 0.
     static bool may_start_number(char c)

@@ -7,4 +7,4 @@
 // as the white space that JSON allows after a value.
 void write_json_caller(Output& out, const CallerRecord& record);
 
-inline constexpr ExportForm json_export = {[](Output&) { }, write_json_caller};
+inline constexpr ExportForm json_export = {[](Output&) {}, write_json_caller};

@@ -12,27 +12,26 @@ constexpr FormOption<LogScan> forms[] = {
     {"--json", export_log<json_export>, "JSON Lines: one object per new caller."},
 };
 
-constexpr LogTool ncexport = {
-    .command_line = {
-        .program = ncexport_name,
-        .about =
-            "Writes one tab-separated line for every new caller in the registration\n"
-            "log realname in the current directory (name matched regardless of\n"
-            "case): name, caller number, date, four detail lines, subject text and\n"
-            "NEW.  A record without a caller number is left out, and other arguments\n"
-            "are ignored, each with a note on standard error.\n",
-        .forms = forms,
-        .closing =
-            "These forms are UTF-8, the log's PC characters (code page 437) as they\n"
-            "showed on screen; two forms at once are a usage error.\n"
-            "\n"
-            "Exit status: 0 when the log was read; 1 when it cannot be opened or\n"
-            "read, or when standard output or a note cannot be written; 2 after a\n"
-            "usage error.\n",
-        .options_are = "its only options are",
-    },
-    .default_scan = export_log<text_export>,
+constexpr CommandLine<LogScan> command_line = {
+    .program = ncexport_name,
+    .about =
+        "Writes one tab-separated line for every new caller in the registration\n"
+        "log realname in the current directory (name matched regardless of\n"
+        "case): name, caller number, date, four detail lines, subject text and\n"
+        "NEW.  A record without a caller number is left out, and other arguments\n"
+        "are ignored, each with a note on standard error.\n",
+    .forms = forms,
+    .closing =
+        "These forms are UTF-8, the log's PC characters (code page 437) as they\n"
+        "showed on screen; two forms at once are a usage error.\n"
+        "\n"
+        "Exit status: 0 when the log was read; 1 when it cannot be opened or\n"
+        "read, or when standard output or a note cannot be written; 2 after a\n"
+        "usage error.\n",
+    .options_are = "its only options are",
 };
+
+constexpr LogTool ncexport = {command_line, export_log<text_export>};
 
 }
 

@@ -33,4 +33,4 @@ inline void write_text_caller(Output& out, const CallerRecord& record)
     out.commit(format_caller(CallerLine(out), record).end());
 }
 
-inline constexpr ExportForm text_export = {[](Output&) { }, write_text_caller};
+inline constexpr ExportForm text_export = {[](Output&) {}, write_text_caller};

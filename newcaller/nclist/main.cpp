@@ -3,22 +3,21 @@
 
 namespace {
 
-constexpr LogTool nclist = {
-    .command_line = {
-        .program = nclist_name,
-        .about =
-            "Writes one line of at most 79 characters for every new caller in the\n"
-            "registration log realname in the current directory (name matched\n"
-            "regardless of case): #, the caller number and the four detail lines\n"
-            "joined by /, shortened together until the line fits.  A record without\n"
-            "a caller number is left out, and arguments are ignored, each with a\n"
-            "note on standard error.\n",
-        .closing =
-            "Exit status: 0 when the log was read; 1 when it cannot be opened or\n"
-            "read, or when standard output or a note cannot be written.\n",
-    },
-    .default_scan = list_log,
+constexpr CommandLine<LogScan> command_line = {
+    .program = nclist_name,
+    .about =
+        "Writes one line of at most 79 characters for every new caller in the\n"
+        "registration log realname in the current directory (name matched\n"
+        "regardless of case): #, the caller number and the four detail lines\n"
+        "joined by /, shortened together until the line fits.  A record without\n"
+        "a caller number is left out, and arguments are ignored, each with a\n"
+        "note on standard error.\n",
+    .closing =
+        "Exit status: 0 when the log was read; 1 when it cannot be opened or\n"
+        "read, or when standard output or a note cannot be written.\n",
 };
+
+constexpr LogTool nclist = {command_line, list_log};
 
 }
 

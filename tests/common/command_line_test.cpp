@@ -16,12 +16,18 @@ constexpr FormOption<int> three_forms[] = {
     {"--html", 2, "one HTML page,\n          for printing."},
     {"--csv", 3, "CSV."},
 };
-constexpr CommandLine<int> with_switch = {
-    .program = "prog", .about = "Does it.\n", .switch_name = "/2", .switch_help = "two groups.",
-    .forms = three_forms, .closing = "Exit status: 0.\n", .options_are = "its switches are"};
-constexpr CommandLine<int> one_form = {
-    .program = "prog", .about = "Does it.\n", .forms = std::span(three_forms, 1), .closing = "Exit status: 0.\n",
-    .options_are = "its only options are"};
+constexpr CommandLine<int> with_switch = {.program = "prog",
+                                          .about = "Does it.\n",
+                                          .switch_name = "/2",
+                                          .switch_help = "two groups.",
+                                          .forms = three_forms,
+                                          .closing = "Exit status: 0.\n",
+                                          .options_are = "its switches are"};
+constexpr CommandLine<int> one_form = {.program = "prog",
+                                       .about = "Does it.\n",
+                                       .forms = std::span(three_forms, 1),
+                                       .closing = "Exit status: 0.\n",
+                                       .options_are = "its only options are"};
 constexpr CommandLine<int> no_options = {.program = "prog", .about = "Does it.\n", .closing = "Exit status: 0.\n"};
 
 TEST(CommandLine, UsageTextListsTheTableInItsOrder)
@@ -72,18 +78,25 @@ TEST_P(NoteOnArguments, NamesTheOthersAndWhatTheProgramTakes)
 {
     std::vector<const char*> argv = with_program_name("a/2", GetParam().arguments);
     EXPECT_EQ(written([&](Output& diagnostics) {
-        note_arguments(diagnostics, static_cast<int>(argv.size()), argv.data(), *GetParam().line, "ignoring ", "");
-    }), GetParam().notes);
+                  note_arguments(diagnostics, static_cast<int>(argv.size()), argv.data(), *GetParam().line, "ignoring ",
+                                 "");
+              }),
+              GetParam().notes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoteOnArguments, testing::Values(
-    ArgumentsCase{"OptionsAndSwitchAreNotNoted", &with_switch, {"--csv", "/2", "--json"}, ""},
-    ArgumentsCase{"SwitchAndThreeForms", &with_switch, {"x", "--csv", "-y"},
-                  "prog: ignoring 'x -y': its switches are /2, --json, --html and --csv\n"},
-    ArgumentsCase{"OneForm", &one_form, {"--html"}, "prog: ignoring '--html': its only options are --json\n"},
-    ArgumentsCase{"NoOptions", &no_options, {"--json", "/2"}, "prog: ignoring '--json /2': it takes no arguments\n"},
-    // The program's name is no argument.
-    ArgumentsCase{"NoArguments", &no_options, {}, ""}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoteOnArguments,
+    testing::Values(
+        ArgumentsCase{"OptionsAndSwitchAreNotNoted", &with_switch, {"--csv", "/2", "--json"}, ""},
+        ArgumentsCase{"SwitchAndThreeForms",
+                      &with_switch,
+                      {"x", "--csv", "-y"},
+                      "prog: ignoring 'x -y': its switches are /2, --json, --html and --csv\n"},
+        ArgumentsCase{"OneForm", &one_form, {"--html"}, "prog: ignoring '--html': its only options are --json\n"},
+        ArgumentsCase{
+            "NoOptions", &no_options, {"--json", "/2"}, "prog: ignoring '--json /2': it takes no arguments\n"},
+        // The program's name is no argument.
+        ArgumentsCase{"NoArguments", &no_options, {}, ""}),
     CaseName());
 
 struct ChoiceCase {
@@ -108,12 +121,12 @@ TEST_P(FormChoice, IsTheOptionGivenAsAWholeArgument)
     EXPECT_EQ(notes, GetParam().notes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FormChoice, testing::Values(
-    ChoiceCase{"None", {"x", "/2"}, 0},
-    ChoiceCase{"Last", {"x", "--csv"}, 3},
-    ChoiceCase{"Twice", {"--html", "/2", "--html"}, 2},
-    ChoiceCase{"InOtherText", {"--html/2", "--csvx"}, 0},
-    ChoiceCase{"Two", {"--html", "x", "--json"}, -1, "prog: --html and --json cannot both be given\n"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormChoice,
+    testing::Values(ChoiceCase{"None", {"x", "/2"}, 0}, ChoiceCase{"Last", {"x", "--csv"}, 3},
+                    ChoiceCase{"Twice", {"--html", "/2", "--html"}, 2},
+                    ChoiceCase{"InOtherText", {"--html/2", "--csvx"}, 0},
+                    ChoiceCase{"Two", {"--html", "x", "--json"}, -1, "prog: --html and --json cannot both be given\n"}),
     CaseName());
 
 }

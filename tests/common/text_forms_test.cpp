@@ -59,13 +59,17 @@ TEST_P(JsonString, IsWritten)
     EXPECT_EQ(printable(written([&](Output& out) { write_json_string(out, test.text); })), printable(test.json));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JsonString, testing::Values(
-    JsonCase{"Empty", "", "\"\""},
-    JsonCase{"Plain", "From a friend", "\"From a friend\""},
-    JsonCase{"QuoteAndBackslash", "say \"C:\\DOS\"", "\"say \\\"C:\\\\DOS\\\"\""},
-    JsonCase{"Tab", "a\tb", "\"a\\tb\""},
-    JsonCase{"ControlBytesAsPictures", "\r\n\x01\x7F", "\"♪◙☺⌂\""},
-    JsonCase{"Nul", std::string("a\0b", 3), "\"a b\""},
-    JsonCase{"UpperHalf", "Caf\x82 \xC4\xC4 \x9C""5", "\"Café ── £5\""}), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, JsonString,
+                         testing::Values(JsonCase{"Empty", "", "\"\""},
+                                         JsonCase{"Plain", "From a friend", "\"From a friend\""},
+                                         JsonCase{"QuoteAndBackslash", "say \"C:\\DOS\"", "\"say \\\"C:\\\\DOS\\\"\""},
+                                         JsonCase{"Tab", "a\tb", "\"a\\tb\""},
+                                         JsonCase{"ControlBytesAsPictures", "\r\n\x01\x7F", "\"♪◙☺⌂\""},
+                                         JsonCase{"Nul", std::string("a\0b", 3), "\"a b\""},
+                                         JsonCase{"UpperHalf",
+                                                  "Caf\x82 \xC4\xC4 \x9C"
+                                                  "5",
+                                                  "\"Café ── £5\""}),
+                         CaseName());
 
 }

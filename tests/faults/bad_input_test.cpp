@@ -77,78 +77,143 @@ std::string lone_line_feeds(const std::string& name)
     return "TALVORK: " + name + ": lines end in LF without CR; this program reads CR LF line ends\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, BadReportInput, testing::Values(
-    // NUL bytes are ordinary characters, a record of them is not active.
-    ReportCase{"NulBytes", {}, "",
-               crlf_lines({with_bytes(member_record('M', 'T', {{1, "A"}}),
-                                      {{0, '\0'}, {5, '\0'}, {60, '\0'}, {105, '\0'}}),
-                           std::string(254, '\0'),
-                           with_bytes(std::string(254, '\0'), {{54, 'T'}, {104, 'B'}})}),
-               questionnaire, report("2", answers("   1  50%", "   1  50%"))},
-    // A lone CR or LF is data inside a record, at its start or just before
-    // its line end.
-    ReportCase{"LoneCarriageReturnsAndLineFeeds", {}, "",
-               crlf_lines({with_bytes(member_record('M', 'T', {{1, "A"}}), {{10, '\n'}, {20, '\r'}}),
-                           with_bytes(member_record('M', 'T', {{1, "B"}}), {{0, '\n'}}),
-                           with_bytes(member_record('M', 'T', {{1, "B"}}), {{253, '\r'}}), "\n\r"}),
-               questionnaire, report("3", answers("   1  33%", "   2  67%"))},
-    // The two records read as one line, the first 254 characters of which
-    // are the first record.
-    ReportCase{"LineFeedsAlone", {}, "",
-               member_record('M', 'T', {{1, "A"}}) + "\n" + member_record('M', 'T', {{1, "B"}}) + "\n",
-               questionnaire, report("1", answers("   1 100%", "   0   0%")), lone_line_feeds("MEMBERS")},
-    // The record holding 1Ah ends before its status; nothing after it counts.
-    ReportCase{"EndOfFileByteInTheMiddle", {}, "",
-               crlf_lines({member_record('M', 'T', {{1, "A"}}),
-                           with_bytes(member_record('F', 'T', {{1, "B"}}), {{30, '\x1a'}}),
-                           member_record('M', 'T', {{1, "B"}})}),
-               questionnaire, report("1", answers("   1 100%", "   0   0%"))},
-    ReportCase{"BinaryGarbage", {}, "",
-               crlf_lines({garbage(), member_record('M', 'T', {{1, "A"}}), with_bytes(garbage(), {{54, 'T'}})}),
-               questionnaire, report("2", answers("   1 100%", "   0   0%"))},
-    // Only the first 254 characters make the record: the letters after them
-    // are not answers.
-    ReportCase{"LinesOfOneHundredThousandCharacters", {}, "",
-               crlf_lines({member_record('M', 'T', {{1, "A"}}) + std::string(100000 - 254, 'Y'),
-                           with_bytes(std::string(100000, 'B'), {{54, 'T'}})}),
-               questionnaire, report("2", answers("   1  50%", "   1  50%"))}),
+INSTANTIATE_TEST_SUITE_P(
+    Members, BadReportInput,
+    testing::Values(
+        // NUL bytes are ordinary characters, a record of them is not active.
+        ReportCase{"NulBytes",
+                   {},
+                   "",
+                   crlf_lines({with_bytes(member_record('M', 'T', {{1, "A"}}),
+                                          {{0, '\0'}, {5, '\0'}, {60, '\0'}, {105, '\0'}}),
+                               std::string(254, '\0'), with_bytes(std::string(254, '\0'), {{54, 'T'}, {104, 'B'}})}),
+                   questionnaire,
+                   report("2", answers("   1  50%", "   1  50%"))},
+        // A lone CR or LF is data inside a record, at its start or just before
+        // its line end.
+        ReportCase{"LoneCarriageReturnsAndLineFeeds",
+                   {},
+                   "",
+                   crlf_lines({with_bytes(member_record('M', 'T', {{1, "A"}}), {{10, '\n'}, {20, '\r'}}),
+                               with_bytes(member_record('M', 'T', {{1, "B"}}), {{0, '\n'}}),
+                               with_bytes(member_record('M', 'T', {{1, "B"}}), {{253, '\r'}}), "\n\r"}),
+                   questionnaire,
+                   report("3", answers("   1  33%", "   2  67%"))},
+        // The two records read as one line, the first 254 characters of which
+        // are the first record.
+        ReportCase{"LineFeedsAlone",
+                   {},
+                   "",
+                   member_record('M', 'T', {{1, "A"}}) + "\n" + member_record('M', 'T', {{1, "B"}}) + "\n",
+                   questionnaire,
+                   report("1", answers("   1 100%", "   0   0%")),
+                   lone_line_feeds("MEMBERS")},
+        // The record holding 1Ah ends before its status; nothing after it counts.
+        ReportCase{"EndOfFileByteInTheMiddle",
+                   {},
+                   "",
+                   crlf_lines({member_record('M', 'T', {{1, "A"}}),
+                               with_bytes(member_record('F', 'T', {{1, "B"}}), {{30, '\x1a'}}),
+                               member_record('M', 'T', {{1, "B"}})}),
+                   questionnaire,
+                   report("1", answers("   1 100%", "   0   0%"))},
+        ReportCase{"BinaryGarbage",
+                   {},
+                   "",
+                   crlf_lines({garbage(), member_record('M', 'T', {{1, "A"}}), with_bytes(garbage(), {{54, 'T'}})}),
+                   questionnaire,
+                   report("2", answers("   1 100%", "   0   0%"))},
+        // Only the first 254 characters make the record: the letters after them
+        // are not answers.
+        ReportCase{"LinesOfOneHundredThousandCharacters",
+                   {},
+                   "",
+                   crlf_lines({member_record('M', 'T', {{1, "A"}}) + std::string(100000 - 254, 'Y'),
+                               with_bytes(std::string(100000, 'B'), {{54, 'T'}})}),
+                   questionnaire,
+                   report("2", answers("   1  50%", "   1  50%"))}),
     CaseName());
 
-INSTANTIATE_TEST_SUITE_P(PartFile, BadReportInput, testing::Values(
-    ReportCase{"NulBytes", {}, "", two_members,
-               crlf_lines({"1", "Q" + nul + "uestion", "   A. Yes" + nul, "   B." + nul + "No", nul + "&X",
-                           "   B. No", "&X"}),
-               report("2", {"Q" + nul + "uestion", "   1  50%   A. Yes" + nul, "   B." + nul + "No", nul + "&X",
-                            "   1  50%   B. No", ""})},
-    ReportCase{"LoneCarriageReturnsAndLineFeeds", {}, "", two_members,
-               crlf_lines({"1", "A line\nwith a line feed", "   A. Yes", "\n   B. No", "   B. No\r", "&X"}),
-               report("2", {"A line\nwith a line feed", "   1  50%   A. Yes", "\n   B. No", "   1  50%   B. No\r", ""})},
-    // 1Ah ends the file inside the block: the section ends there.
-    ReportCase{"EndOfFileByteInTheMiddle", {}, "", two_members,
-               crlf_lines({"1", "   A. Yes", "Before\x1a" "After", "   B. No", "&X"}),
-               report("2", {"   1  50%   A. Yes", "Before"})},
-    ReportCase{"BinaryGarbage", {}, "", two_members, crlf_lines({"1", garbage(), "   A. Yes", "&X"}),
-               report("2", {garbage().substr(0, 80), "   1  50%   A. Yes", ""})},
-    ReportCase{"GarbageHeader", {}, "", two_members, crlf_lines({garbage(), "   A. Yes", "&X"}), report("2", {})},
-    ReportCase{"LineFeedsAlone", {}, "", two_members, "1\n   A. Yes\n&X\n", report("2", {}),
-               lone_line_feeds("MULTIPLE.1")},
-    ReportCase{"ByteOrderMark", {}, "", two_members, "\xEF\xBB\xBF" + questionnaire, report("2", {}),
-               "TALVORK: MULTIPLE.1: begins with a UTF-8 byte-order mark; this program reads PC text without one\n"},
-    ReportCase{"DoubledCarriageReturns", {}, "", two_members,
-               "1\r\r\nDo you like the board?\r\r\n   A. Yes\r\r\n&X\r\r\n", report("2", {}),
-               "TALVORK: MULTIPLE.1: lines end in CR CR LF; this program reads CR LF line ends\n"},
-    // A line keeps its first 80 characters, an answer line of them its first 70.
-    ReportCase{"LinesOfOneHundredThousandCharacters", {}, "", two_members,
-               crlf_lines({"1", std::string(100000, '='), "   A. Yes", "   B. " + std::string(99994, 'b'), "&X"}),
-               report("2", {std::string(80, '='), "   1  50%   A. Yes", "   1  50%   B. " + std::string(64, 'b'), ""})}),
+INSTANTIATE_TEST_SUITE_P(
+    PartFile, BadReportInput,
+    testing::Values(
+        ReportCase{"NulBytes",
+                   {},
+                   "",
+                   two_members,
+                   crlf_lines({"1", "Q" + nul + "uestion", "   A. Yes" + nul, "   B." + nul + "No", nul + "&X",
+                               "   B. No", "&X"}),
+                   report("2",
+                          {"Q" + nul + "uestion", "   1  50%   A. Yes" + nul, "   B." + nul + "No", nul + "&X",
+                           "   1  50%   B. No", ""})},
+        ReportCase{
+            "LoneCarriageReturnsAndLineFeeds",
+            {},
+            "",
+            two_members,
+            crlf_lines({"1", "A line\nwith a line feed", "   A. Yes", "\n   B. No", "   B. No\r", "&X"}),
+            report("2", {"A line\nwith a line feed", "   1  50%   A. Yes", "\n   B. No", "   1  50%   B. No\r", ""})},
+        // 1Ah ends the file inside the block: the section ends there.
+        ReportCase{"EndOfFileByteInTheMiddle",
+                   {},
+                   "",
+                   two_members,
+                   crlf_lines({"1", "   A. Yes",
+                               "Before\x1a"
+                               "After",
+                               "   B. No", "&X"}),
+                   report("2", {"   1  50%   A. Yes", "Before"})},
+        ReportCase{"BinaryGarbage",
+                   {},
+                   "",
+                   two_members,
+                   crlf_lines({"1", garbage(), "   A. Yes", "&X"}),
+                   report("2", {garbage().substr(0, 80), "   1  50%   A. Yes", ""})},
+        ReportCase{"GarbageHeader", {}, "", two_members, crlf_lines({garbage(), "   A. Yes", "&X"}), report("2", {})},
+        ReportCase{"LineFeedsAlone",
+                   {},
+                   "",
+                   two_members,
+                   "1\n   A. Yes\n&X\n",
+                   report("2", {}),
+                   lone_line_feeds("MULTIPLE.1")},
+        ReportCase{
+            "ByteOrderMark",
+            {},
+            "",
+            two_members,
+            "\xEF\xBB\xBF" + questionnaire,
+            report("2", {}),
+            "TALVORK: MULTIPLE.1: begins with a UTF-8 byte-order mark; this program reads PC text without one\n"},
+        ReportCase{"DoubledCarriageReturns",
+                   {},
+                   "",
+                   two_members,
+                   "1\r\r\nDo you like the board?\r\r\n   A. Yes\r\r\n&X\r\r\n",
+                   report("2", {}),
+                   "TALVORK: MULTIPLE.1: lines end in CR CR LF; this program reads CR LF line ends\n"},
+        // A line keeps its first 80 characters, an answer line of them its first 70.
+        ReportCase{
+            "LinesOfOneHundredThousandCharacters",
+            {},
+            "",
+            two_members,
+            crlf_lines({"1", std::string(100000, '='), "   A. Yes", "   B. " + std::string(99994, 'b'), "&X"}),
+            report("2", {std::string(80, '='), "   1  50%   A. Yes", "   1  50%   B. " + std::string(64, 'b'), ""})}),
     CaseName());
 
-INSTANTIATE_TEST_SUITE_P(Menus, BadReportInput, testing::Values(
-    // A lone LF stays inside the first line; NUL is the second group letter.
-    ReportCase{"LoneLineFeedAndNulByte", {"/2"}, "GROUPS\nXX\r\nM" + nul + "\r\n", two_members, questionnaire,
-               report("2", {"Do you like the board?", "   1M/100%   0" + nul + "/ 0%    A. Yes",
-                            "   0M/ 0%    1" + nul + "/100%   B. No", ""})}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Menus, BadReportInput,
+                         testing::Values(
+                             // A lone LF stays inside the first line; NUL is the second group letter.
+                             ReportCase{"LoneLineFeedAndNulByte",
+                                        {"/2"},
+                                        "GROUPS\nXX\r\nM" + nul + "\r\n",
+                                        two_members,
+                                        questionnaire,
+                                        report("2",
+                                               {"Do you like the board?", "   1M/100%   0" + nul + "/ 0%    A. Yes",
+                                                "   0M/ 0%    1" + nul + "/100%   B. No", ""})}),
+                         CaseName());
 
 TEST(BadReportInput, MenusEndedByItsEndMarkAfterOneLine)
 {
@@ -156,8 +221,8 @@ TEST(BadReportInput, MenusEndedByItsEndMarkAfterOneLine)
     directory.write("MENUS", "GR\x1aOUPS\r\nMF\r\n");
     directory.write("MEMBERS", two_members);
     TimedRun run = run_keeping_inputs(talvork_program, {"/2"}, directory);
-    EXPECT_EQ(run.result.output, crlf_lines({"", "? Error: Operation error in file MENUS", "  Error Code 1103",
-                                             "  TALVORK: MENUS"}));
+    EXPECT_EQ(run.result.output,
+              crlf_lines({"", "? Error: Operation error in file MENUS", "  Error Code 1103", "  TALVORK: MENUS"}));
     EXPECT_EQ(run.result.status, 1);
 }
 
@@ -184,7 +249,8 @@ class BadLog : public testing::TestWithParam<std::tuple<LogTool, LogCase>> { };
 
 std::string left_out(const std::string& program, int line)
 {
-    return line == 0 ? "" : program + ": realname:" + std::to_string(line) + ": record without a caller number left out\n";
+    return line == 0 ? ""
+                     : program + ": realname:" + std::to_string(line) + ": record without a caller number left out\n";
 }
 
 TEST_P(BadLog, EveryRecordWithACallerNumberIsWritten)
@@ -207,42 +273,56 @@ std::string line_feed_lines(const std::vector<std::string>& lines)
     return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadLog, testing::Combine(testing::ValuesIn(log_tools), testing::Values(
-    // A NUL ends the text of its line: the first From line has no caller
-    // number left, the second detail line is cut.
-    LogCase{"NulBytes",
-            crlf_lines(jane_lines("From: JANE" + nul + "DOE 1234"))
-                + crlf_lines(jane_lines("From: JANE DOE 1234", "Subject: New Caller/FIRST CALL",
-                                        {"first detail", "second" + nul + " hidden", "third detail", "fourth detail"})),
-            "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond\tthird detail\tfourth detail\tFIRST CALL\tNEW\r\n",
-            "#1234 first detail/second/third detail/fourth detail\r\n", 1},
-    // Only the CR directly before the LF belongs to the line end.
-    LogCase{"LoneCarriageReturns",
-            crlf_lines(jane_lines("From: JANE DOE 1234", "Subject: New Caller/FIRST\rCALL",
-                                  {"first\rdetail", "second\r", "third detail", "fourth detail"})),
-            "JANE DOE\t1234\t03/15/93\tfirst\rdetail\tsecond\r\tthird detail\tfourth detail\tFIRST\rCALL\tNEW\r\n",
-            "#1234 first\rdetail/second\r/third detail/fourth detail\r\n", 0},
-    LogCase{"LoneLineFeeds", line_feed_lines(jane_lines()) + jane, jane_export + jane_export, jane_list + jane_list, 0},
-    // The log ends at 1Ah: the From line before it has no caller number, and
-    // the record after it is never read.
-    LogCase{"EndOfFileByteInTheMiddle", jane + "9\r\nFrom: BO\x1a" "B 5\r\n" + jane, jane_export, jane_list, 11},
-    LogCase{"BinaryGarbage", garbage() + "\r\n" + jane + garbage(), jane_export, jane_list, 0},
-    // 1Ah ends the log also when more of it comes in later reads.
-    LogCase{"EndOfFileByteBeforeLaterBlocks", "Log opened\r\n\x1a" + repeated_text(jane, 3000), "", "", 0},
-    // A caller number is read in 16 bits; one that comes out negative is
-    // still a caller number.
-    LogCase{"CallerNumberWrapsNegative",
-            crlf_lines(jane_lines("From: BOB STONE 40000", "Subject: New Caller/FIRST CALL", {"a", "b", "c", "d"})),
-            "BOB STONE\t-25536\t03/15/93\ta\tb\tc\td\tFIRST CALL\tNEW\r\n", "#-25536 a/b/c/d\r\n", 0},
-    // A line keeps its first 79 characters; nclist then shortens the long
-    // detail line alone until the line fits.
-    LogCase{"LinesOfOneHundredThousandCharacters",
-            std::string(100000, 'x') + "\r\n"
-                + crlf_lines(jane_lines("From: JANE DOE 1234", "Subject: New Caller/FIRST CALL",
-                                        {"first detail", "second detail", std::string(100000, 'd'), "fourth detail"})),
-            "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond detail\t" + std::string(79, 'd')
-                + "\tfourth detail\tFIRST CALL\tNEW\r\n",
-            "#1234 first detail/second detail/" + std::string(32, 'd') + "/fourth detail\r\n", 0})),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadLog,
+    testing::Combine(
+        testing::ValuesIn(log_tools),
+        testing::Values(
+            // A NUL ends the text of its line: the first From line has no caller
+            // number left, the second detail line is cut.
+            LogCase{"NulBytes",
+                    crlf_lines(jane_lines("From: JANE" + nul + "DOE 1234"))
+                        + crlf_lines(jane_lines("From: JANE DOE 1234", "Subject: New Caller/FIRST CALL",
+                                                {"first detail", "second" + nul + " hidden", "third detail",
+                                                 "fourth detail"})),
+                    "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond\tthird detail\tfourth detail\tFIRST CALL\tNEW\r\n",
+                    "#1234 first detail/second/third detail/fourth detail\r\n", 1},
+            // Only the CR directly before the LF belongs to the line end.
+            LogCase{
+                "LoneCarriageReturns",
+                crlf_lines(jane_lines("From: JANE DOE 1234", "Subject: New Caller/FIRST\rCALL",
+                                      {"first\rdetail", "second\r", "third detail", "fourth detail"})),
+                "JANE DOE\t1234\t03/15/93\tfirst\rdetail\tsecond\r\tthird detail\tfourth detail\tFIRST\rCALL\tNEW\r\n",
+                "#1234 first\rdetail/second\r/third detail/fourth detail\r\n", 0},
+            LogCase{"LoneLineFeeds", line_feed_lines(jane_lines()) + jane, jane_export + jane_export,
+                    jane_list + jane_list, 0},
+            // The log ends at 1Ah: the From line before it has no caller number, and
+            // the record after it is never read.
+            LogCase{"EndOfFileByteInTheMiddle",
+                    jane
+                        + "9\r\nFrom: BO\x1a"
+                          "B 5\r\n"
+                        + jane,
+                    jane_export, jane_list, 11},
+            LogCase{"BinaryGarbage", garbage() + "\r\n" + jane + garbage(), jane_export, jane_list, 0},
+            // 1Ah ends the log also when more of it comes in later reads.
+            LogCase{"EndOfFileByteBeforeLaterBlocks", "Log opened\r\n\x1a" + repeated_text(jane, 3000), "", "", 0},
+            // A caller number is read in 16 bits; one that comes out negative is
+            // still a caller number.
+            LogCase{
+                "CallerNumberWrapsNegative",
+                crlf_lines(jane_lines("From: BOB STONE 40000", "Subject: New Caller/FIRST CALL", {"a", "b", "c", "d"})),
+                "BOB STONE\t-25536\t03/15/93\ta\tb\tc\td\tFIRST CALL\tNEW\r\n", "#-25536 a/b/c/d\r\n", 0},
+            // A line keeps its first 79 characters; nclist then shortens the long
+            // detail line alone until the line fits.
+            LogCase{"LinesOfOneHundredThousandCharacters",
+                    std::string(100000, 'x') + "\r\n"
+                        + crlf_lines(jane_lines("From: JANE DOE 1234", "Subject: New Caller/FIRST CALL",
+                                                {"first detail", "second detail", std::string(100000, 'd'),
+                                                 "fourth detail"})),
+                    "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond detail\t" + std::string(79, 'd')
+                        + "\tfourth detail\tFIRST CALL\tNEW\r\n",
+                    "#1234 first detail/second detail/" + std::string(32, 'd') + "/fourth detail\r\n", 0})),
     [](const testing::TestParamInfo<BadLog::ParamType>& test) {
         return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
     });

@@ -60,11 +60,11 @@ std::vector<std::string> with(std::vector<std::string> first, const std::vector<
     return first;
 }
 
-const std::vector<std::string> single_group_part = {"Do you like the board?", "   1  50%   A. Yes",
-                                                    "   1  50%   B. No", ""};
+const std::vector<std::string> single_group_part = {"Do you like the board?", "   1  50%   A. Yes", "   1  50%   B. No",
+                                                    ""};
 // The members answered part 1 only.
-const std::vector<std::string> unanswered_part = {"Do you like the board?", "   0    %   A. Yes",
-                                                  "   0    %   B. No", ""};
+const std::vector<std::string> unanswered_part = {"Do you like the board?", "   0    %   A. Yes", "   0    %   B. No",
+                                                  ""};
 
 // The report's note on a directory; for MEMBERS and MENUS it repeats the
 // error report's last line, as standard output is no terminal here.
@@ -74,26 +74,41 @@ std::string is_a_directory(const std::string& name)
 }
 
 // A part file left out leaves the report incomplete.
-INSTANTIATE_TEST_SUITE_P(Cases, DirectoryInsteadOfReportFile, testing::Values(
-    ReportDirectoryCase{"Members", {}, {"MEMBERS"}, "", protected_file("MEMBERS"), 1, is_a_directory("MEMBERS")},
-    // Found by its name ignoring case, it is still the MEMBERS the report asked for.
-    ReportDirectoryCase{"MembersInLowerCase", {}, {"members"}, "", protected_file("MEMBERS"), 1,
-                        is_a_directory("MEMBERS")},
-    ReportDirectoryCase{"MenusInTwoGroupMode", {"/2"}, {"MENUS"}, "", protected_file("MENUS"), 1,
-                        is_a_directory("MENUS")},
-    // Without /2 MENUS is never opened.
-    ReportDirectoryCase{"MenusInSingleGroupMode", {}, {"MENUS"},
-                        crlf_lines(with(with({"2 active callers", ""}, section('1', single_group_part)),
-                                        section('3', unanswered_part))),
-                        "", 0, ""},
-    ReportDirectoryCase{"PartFile", {}, {"MULTIPLE.1", "MULTIPLE.4"},
-                        crlf_lines(with({"2 active callers", ""}, section('3', unanswered_part))), "", 1,
-                        is_a_directory("MULTIPLE.1") + is_a_directory("MULTIPLE.4")},
-    ReportDirectoryCase{"PartFileInTwoGroupMode", {"/2"}, {"MULTIPLE.3"},
-                        crlf_lines(with({"2 active callers", ""},
-                                        section('1', {"Do you like the board?", "   1M/100%   0F/ 0%    A. Yes",
-                                                      "   0M/ 0%    1F/100%   B. No", ""}))),
-                        "", 1, is_a_directory("MULTIPLE.3")}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DirectoryInsteadOfReportFile,
+    testing::Values(
+        ReportDirectoryCase{"Members", {}, {"MEMBERS"}, "", protected_file("MEMBERS"), 1, is_a_directory("MEMBERS")},
+        // Found by its name ignoring case, it is still the MEMBERS the report asked for.
+        ReportDirectoryCase{
+            "MembersInLowerCase", {}, {"members"}, "", protected_file("MEMBERS"), 1, is_a_directory("MEMBERS")},
+        ReportDirectoryCase{
+            "MenusInTwoGroupMode", {"/2"}, {"MENUS"}, "", protected_file("MENUS"), 1, is_a_directory("MENUS")},
+        // Without /2 MENUS is never opened.
+        ReportDirectoryCase{"MenusInSingleGroupMode",
+                            {},
+                            {"MENUS"},
+                            crlf_lines(with(with({"2 active callers", ""}, section('1', single_group_part)),
+                                            section('3', unanswered_part))),
+                            "",
+                            0,
+                            ""},
+        ReportDirectoryCase{"PartFile",
+                            {},
+                            {"MULTIPLE.1", "MULTIPLE.4"},
+                            crlf_lines(with({"2 active callers", ""}, section('3', unanswered_part))),
+                            "",
+                            1,
+                            is_a_directory("MULTIPLE.1") + is_a_directory("MULTIPLE.4")},
+        ReportDirectoryCase{"PartFileInTwoGroupMode",
+                            {"/2"},
+                            {"MULTIPLE.3"},
+                            crlf_lines(with({"2 active callers", ""},
+                                            section('1',
+                                                    {"Do you like the board?", "   1M/100%   0F/ 0%    A. Yes",
+                                                     "   0M/ 0%    1F/100%   B. No", ""}))),
+                            "",
+                            1,
+                            is_a_directory("MULTIPLE.3")}),
     CaseName());
 
 struct LogDirectoryCase {
@@ -116,12 +131,15 @@ TEST_P(DirectoryInsteadOfLog, EndsWithStatusOneAndAMessage)
     EXPECT_EQ(run.result.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DirectoryInsteadOfLog, testing::Values(
-    LogDirectoryCase{"Ncexport", ncexport_program, "realname", "ncexport: cannot open realname: Is a directory\n"},
-    LogDirectoryCase{"Nclist", nclist_program, "realname", "nclist: cannot open realname: Is a directory\n"},
-    LogDirectoryCase{"NcexportUpperCase", ncexport_program, "REALNAME",
-                     "ncexport: cannot open realname: Is a directory\n"},
-    LogDirectoryCase{"NclistUpperCase", nclist_program, "REALNAME", "nclist: cannot open realname: Is a directory\n"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, DirectoryInsteadOfLog,
+                         testing::Values(LogDirectoryCase{"Ncexport", ncexport_program, "realname",
+                                                          "ncexport: cannot open realname: Is a directory\n"},
+                                         LogDirectoryCase{"Nclist", nclist_program, "realname",
+                                                          "nclist: cannot open realname: Is a directory\n"},
+                                         LogDirectoryCase{"NcexportUpperCase", ncexport_program, "REALNAME",
+                                                          "ncexport: cannot open realname: Is a directory\n"},
+                                         LogDirectoryCase{"NclistUpperCase", nclist_program, "REALNAME",
+                                                          "nclist: cannot open realname: Is a directory\n"}),
+                         CaseName());
 
 }

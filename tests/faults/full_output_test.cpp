@@ -36,19 +36,32 @@ TEST_P(FullOutput, EndsWithStatusOneAndTheWriteError)
     EXPECT_EQ(run.result.errors, c.notes + c.program_name + ": write error: " + std::strerror(ENOSPC) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, FullOutput, testing::Values(
-    FullOutputCase{"Report", talvork_program, {}, {{"MEMBERS", two_members}, {"MULTIPLE.1", questionnaire}}, "TALVORK"},
-    FullOutputCase{"TwoGroupReport", talvork_program, {"/2"},
-                   {{"MENUS", crlf_lines({"GROUPS", "MF"})}, {"MEMBERS", two_members}, {"MULTIPLE.1", questionnaire}},
-                   "TALVORK"},
-    FullOutputCase{"FatalErrorReport", talvork_program, {}, {{"MULTIPLE.1", questionnaire}}, "TALVORK",
-                   "TALVORK: MEMBERS: No such file or directory\n"},
-    FullOutputCase{"LongReport", talvork_program, {}, {{"MEMBERS", two_members}, {"MULTIPLE.1", long_questionnaire}},
-                   "TALVORK"},
-    FullOutputCase{"Export", ncexport_program, {}, {{"realname", jane}}, "ncexport"},
-    FullOutputCase{"LongExport", ncexport_program, {}, {{"realname", many_callers}}, "ncexport"},
-    FullOutputCase{"List", nclist_program, {}, {{"realname", jane}}, "nclist"},
-    FullOutputCase{"LongList", nclist_program, {}, {{"realname", many_callers}}, "nclist"}),
+INSTANTIATE_TEST_SUITE_P(
+    Programs, FullOutput,
+    testing::Values(
+        FullOutputCase{
+            "Report", talvork_program, {}, {{"MEMBERS", two_members}, {"MULTIPLE.1", questionnaire}}, "TALVORK"},
+        FullOutputCase{
+            "TwoGroupReport",
+            talvork_program,
+            {"/2"},
+            {{"MENUS", crlf_lines({"GROUPS", "MF"})}, {"MEMBERS", two_members}, {"MULTIPLE.1", questionnaire}},
+            "TALVORK"},
+        FullOutputCase{"FatalErrorReport",
+                       talvork_program,
+                       {},
+                       {{"MULTIPLE.1", questionnaire}},
+                       "TALVORK",
+                       "TALVORK: MEMBERS: No such file or directory\n"},
+        FullOutputCase{"LongReport",
+                       talvork_program,
+                       {},
+                       {{"MEMBERS", two_members}, {"MULTIPLE.1", long_questionnaire}},
+                       "TALVORK"},
+        FullOutputCase{"Export", ncexport_program, {}, {{"realname", jane}}, "ncexport"},
+        FullOutputCase{"LongExport", ncexport_program, {}, {{"realname", many_callers}}, "ncexport"},
+        FullOutputCase{"List", nclist_program, {}, {{"realname", jane}}, "nclist"},
+        FullOutputCase{"LongList", nclist_program, {}, {{"realname", many_callers}}, "nclist"}),
     CaseName());
 
 struct FullErrorCase {
@@ -76,16 +89,16 @@ TEST_P(FullStandardError, FailsTheRunOnlyWithANote)
 
 const std::string caller_left_out = crlf_lines(jane_lines("From: NO NUMBER")) + jane;
 
-INSTANTIATE_TEST_SUITE_P(Programs, FullStandardError, testing::Values(
-    // Its lines end in LF alone.
-    FullErrorCase{"ReportWithANote", talvork_program, {}, {{"MEMBERS", "one\ntwo\n"}}, 1},
-    FullErrorCase{"ReportWithoutNotes", talvork_program, {}, {{"MEMBERS", two_members}}, 0},
-    FullErrorCase{"ExportWithANote", ncexport_program, {}, {{"realname", caller_left_out}}, 1},
-    FullErrorCase{"ExportWithoutNotes", ncexport_program, {}, {{"realname", jane}}, 0},
-    FullErrorCase{"ListWithANote", nclist_program, {}, {{"realname", caller_left_out}}, 1},
-    FullErrorCase{"ListWithoutNotes", nclist_program, {}, {{"realname", jane}}, 0}),
-    CaseName());
-
+INSTANTIATE_TEST_SUITE_P(Programs, FullStandardError,
+                         testing::Values(
+                             // Its lines end in LF alone.
+                             FullErrorCase{"ReportWithANote", talvork_program, {}, {{"MEMBERS", "one\ntwo\n"}}, 1},
+                             FullErrorCase{"ReportWithoutNotes", talvork_program, {}, {{"MEMBERS", two_members}}, 0},
+                             FullErrorCase{"ExportWithANote", ncexport_program, {}, {{"realname", caller_left_out}}, 1},
+                             FullErrorCase{"ExportWithoutNotes", ncexport_program, {}, {{"realname", jane}}, 0},
+                             FullErrorCase{"ListWithANote", nclist_program, {}, {{"realname", caller_left_out}}, 1},
+                             FullErrorCase{"ListWithoutNotes", nclist_program, {}, {{"realname", jane}}, 0}),
+                         CaseName());
 
 struct ClosedOutputCase {
     const char* name;
@@ -109,10 +122,11 @@ TEST_P(ClosedStandardOutput, FailsOnlyWhatHadToBeWritten)
     EXPECT_EQ(result.status, c.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ClosedStandardOutput, testing::Values(
-    ClosedOutputCase{"EmptyExport", ncexport_program, "", "", 0},
-    ClosedOutputCase{"EmptyList", nclist_program, "", "", 0},
-    ClosedOutputCase{"Export", ncexport_program, jane, "ncexport: write error: Bad file descriptor\n", 1}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Programs, ClosedStandardOutput,
+                         testing::Values(ClosedOutputCase{"EmptyExport", ncexport_program, "", "", 0},
+                                         ClosedOutputCase{"EmptyList", nclist_program, "", "", 0},
+                                         ClosedOutputCase{"Export", ncexport_program, jane,
+                                                          "ncexport: write error: Bad file descriptor\n", 1}),
+                         CaseName());
 
 }

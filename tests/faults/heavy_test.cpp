@@ -39,8 +39,9 @@ TEST(HundredMegabytesWithoutLineEnd, MembersHoldOneRecord)
     write_large(directory, "MEMBERS", member_record('M', 'T', {{1, "A"}}), "x", hundred_megabytes);
     directory.write("MULTIPLE.1", questionnaire);
     TimedRun run = run_keeping_inputs(talvork_program, {}, directory);
-    expect_report(run.result.output, crlf_lines({"1 active callers", "", "", "*** MULTIPLE.1 ***", "",
-                                                 "Do you like the board?", "   1 100%   A. Yes", "   0   0%   B. No", ""}));
+    expect_report(run.result.output,
+                  crlf_lines({"1 active callers", "", "", "*** MULTIPLE.1 ***", "", "Do you like the board?",
+                              "   1 100%   A. Yes", "   0   0%   B. No", ""}));
     EXPECT_EQ(run.result.status, 0);
     EXPECT_LT(run.seconds, time_limit);
 }
@@ -133,12 +134,13 @@ void log_of_size(const FixtureDirectory& directory, std::size_t size)
     write_large(directory, "realname", "", jane, size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ConstantMemory, testing::Values(
-    MemoryCase{"TalvorkMembers", talvork_program, {}, members_of_size, 24 << 20},
-    MemoryCase{"TalvorkTwoGroupMembers", talvork_program, {"/2"}, members_of_size, 24 << 20},
-    MemoryCase{"TalvorkPartFile", talvork_program, {}, part_file_of_size},
-    MemoryCase{"Ncexport", ncexport_program, {}, log_of_size},
-    MemoryCase{"Nclist", nclist_program, {}, log_of_size}),
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ConstantMemory,
+    testing::Values(MemoryCase{"TalvorkMembers", talvork_program, {}, members_of_size, 24 << 20},
+                    MemoryCase{"TalvorkTwoGroupMembers", talvork_program, {"/2"}, members_of_size, 24 << 20},
+                    MemoryCase{"TalvorkPartFile", talvork_program, {}, part_file_of_size},
+                    MemoryCase{"Ncexport", ncexport_program, {}, log_of_size},
+                    MemoryCase{"Nclist", nclist_program, {}, log_of_size}),
     CaseName());
 
 }

@@ -37,8 +37,8 @@ TEST_F(HostLimits, ANoteIsOutBeforeASignalEndsTheRun)
     FixtureDirectory directory;
     directory.write("MEMBERS", member_record('M', 'T', {{1, "A"}}) + "\n");
     directory.write("MULTIPLE.1", long_questionnaire);
-    ProgramResult result = run_in_bash("\"$@\" | head -1 > /dev/null; exit \"${PIPESTATUS[0]}\"", talvork_program,
-                                       {}, directory);
+    ProgramResult result =
+        run_in_bash("\"$@\" | head -1 > /dev/null; exit \"${PIPESTATUS[0]}\"", talvork_program, {}, directory);
     EXPECT_EQ(result.status, 128 + SIGPIPE);
     EXPECT_EQ(result.errors, "TALVORK: MEMBERS: lines end in LF without CR; this program reads CR LF line ends\n");
 }
@@ -70,12 +70,17 @@ TEST_P(SmallStack, IsEnough)
         EXPECT_EQ(result.output, c.output);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, SmallStack, testing::Values(
-    StackCase{"Report", talvork_program, {}, "MEMBERS", ""},
-    StackCase{"Export", ncexport_program, {}, "realname", jane, jane_export},
-    StackCase{"CsvExport", ncexport_program, {"--csv"}, "realname", "",
-              "name,caller,date,detail1,detail2,detail3,detail4,subject,status\r\n"},
-    StackCase{"List", nclist_program, {}, "realname", jane + jane, jane_list + jane_list}),
+INSTANTIATE_TEST_SUITE_P(
+    Programs, SmallStack,
+    testing::Values(StackCase{"Report", talvork_program, {}, "MEMBERS", ""},
+                    StackCase{"Export", ncexport_program, {}, "realname", jane, jane_export},
+                    StackCase{"CsvExport",
+                              ncexport_program,
+                              {"--csv"},
+                              "realname",
+                              "",
+                              "name,caller,date,detail1,detail2,detail3,detail4,subject,status\r\n"},
+                    StackCase{"List", nclist_program, {}, "realname", jane + jane, jane_list + jane_list}),
     CaseName());
 
 }

@@ -50,7 +50,8 @@ protected:
 };
 
 template <typename Case>
-class FailingSystemCases : public FailingSystem, public testing::WithParamInterface<Case> { };
+class FailingSystemCases : public FailingSystem, public testing::WithParamInterface<Case> {
+};
 
 // The error report of a read failure in MEMBERS or MENUS, and its note.
 std::string read_error_report(const std::string& file)
@@ -92,9 +93,9 @@ TEST_F(FailingSystem, MenusReadFailureAfterTheSecondLineIsNeverMet)
     directory.write("MEMBERS", two_members);
     directory.write("MULTIPLE.1", questionnaire);
     ProgramResult result = run_with_read_failure(talvork_program, {"/2"}, directory, "MENUS", menus.size());
-    expect_report(result.output, crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "",
-                                             "Do you like the board?", "   1M/100%   0F/ 0%    A. Yes",
-                                             "   0M/ 0%    1F/100%   B. No", ""}));
+    expect_report(result.output,
+                  crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "", "Do you like the board?",
+                              "   1M/100%   0F/ 0%    A. Yes", "   0M/ 0%    1F/100%   B. No", ""}));
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -178,18 +179,20 @@ std::vector<std::string> with_header(std::vector<std::string> lines)
 
 const Lines title_only = {};
 
-INSTANTIATE_TEST_SUITE_P(Cases, PartFileReadFailure, testing::Values(
-    PartFileCase{"AtTheStart", questionnaire, 0, std::nullopt},
-    PartFileCase{"InsideTheHeader", questionnaire, 1, title_only},
-    PartFileCase{"InsideAText", questionnaire, 10, title_only},
-    PartFileCase{"BetweenCarriageReturnAndLineFeed", questionnaire, 26, title_only},
-    PartFileCase{"AfterALineEnd", questionnaire, 27, Lines{"Do you like the board?"}},
-    PartFileCase{"InsideAnAnswer", questionnaire, 40, Lines{"Do you like the board?", "   1  50%   A. Yes"}},
-    PartFileCase{"AfterTheLastLineEnd", questionnaire, 52, whole_part1},
-    PartFileCase{"AtTheEndOfTheFirstRead", crlf_lines(with_header(text_lines(6000))), 262'144,
-                 text_lines((262'144 - 3) / 50)},
-    PartFileCase{"AfterTheFirstRead", crlf_lines(with_header(text_lines(6000))), 262'144 + 60,
-                 text_lines((262'144 + 60 - 3) / 50)}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PartFileReadFailure,
+    testing::Values(PartFileCase{"AtTheStart", questionnaire, 0, std::nullopt},
+                    PartFileCase{"InsideTheHeader", questionnaire, 1, title_only},
+                    PartFileCase{"InsideAText", questionnaire, 10, title_only},
+                    PartFileCase{"BetweenCarriageReturnAndLineFeed", questionnaire, 26, title_only},
+                    PartFileCase{"AfterALineEnd", questionnaire, 27, Lines{"Do you like the board?"}},
+                    PartFileCase{"InsideAnAnswer", questionnaire, 40,
+                                 Lines{"Do you like the board?", "   1  50%   A. Yes"}},
+                    PartFileCase{"AfterTheLastLineEnd", questionnaire, 52, whole_part1},
+                    PartFileCase{"AtTheEndOfTheFirstRead", crlf_lines(with_header(text_lines(6000))), 262'144,
+                                 text_lines((262'144 - 3) / 50)},
+                    PartFileCase{"AfterTheFirstRead", crlf_lines(with_header(text_lines(6000))), 262'144 + 60,
+                                 text_lines((262'144 + 60 - 3) / 50)}),
     CaseName());
 
 struct LogCase {
@@ -205,8 +208,7 @@ struct LogCase {
 // in all.
 const std::string bob_export = "BOB STONE\t77\t03/15/93\ta\tb\tc\td\tFIRST CALL\tNEW\r\n";
 const std::string bob_list = "#77 a/b/c/d\r\n";
-const std::string two_callers =
-    "Log opened\r\n" + jane
+const std::string two_callers = "Log opened\r\n" + jane
     + crlf_lines(jane_lines("From: BOB STONE 77", "Subject: New Caller/FIRST CALL", {"a", "b", "c", "d"}));
 // Jane Doe's record takes 154 bytes; 3000 of them run on far beyond the
 // first read of 262,144 bytes.
@@ -230,22 +232,23 @@ TEST_P(LogReadFailure, EndsTheScanBeforeTheRecordItCuts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LogReadFailure, testing::Values(
-    LogCase{"AtTheStart", two_callers, 0, "", ""},
-    LogCase{"InsideTheFirstMarker", two_callers, 13, "", ""},
-    LogCase{"InsideAFromLine", two_callers, 25, "", ""},
-    LogCase{"InsideTheLastDetailLine", two_callers, 160, "", ""},
-    LogCase{"BetweenCarriageReturnAndLineFeed", two_callers, 165, "", ""},
-    LogCase{"AtTheEndOfARecord", two_callers, 166, jane_export, jane_list},
-    LogCase{"InsideTheNextMarker", two_callers, 167, jane_export, jane_list},
-    LogCase{"AtTheEndOfTheLog", two_callers, 273, jane_export + bob_export, jane_list + bob_list},
-    LogCase{"AtTheLastRecordEndInTheFirstRead", many_callers, 1702 * 154, repeated_text(jane_export, 1702),
-            repeated_text(jane_list, 1702)},
-    LogCase{"AtTheEndOfTheFirstRead", many_callers, 262'144, repeated_text(jane_export, 1702),
-            repeated_text(jane_list, 1702)},
-    LogCase{"AtTheFirstRecordEndAfterTheFirstRead", many_callers, 1703 * 154, repeated_text(jane_export, 1703),
-            repeated_text(jane_list, 1703)}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, LogReadFailure,
+                         testing::Values(LogCase{"AtTheStart", two_callers, 0, "", ""},
+                                         LogCase{"InsideTheFirstMarker", two_callers, 13, "", ""},
+                                         LogCase{"InsideAFromLine", two_callers, 25, "", ""},
+                                         LogCase{"InsideTheLastDetailLine", two_callers, 160, "", ""},
+                                         LogCase{"BetweenCarriageReturnAndLineFeed", two_callers, 165, "", ""},
+                                         LogCase{"AtTheEndOfARecord", two_callers, 166, jane_export, jane_list},
+                                         LogCase{"InsideTheNextMarker", two_callers, 167, jane_export, jane_list},
+                                         LogCase{"AtTheEndOfTheLog", two_callers, 273, jane_export + bob_export,
+                                                 jane_list + bob_list},
+                                         LogCase{"AtTheLastRecordEndInTheFirstRead", many_callers, 1702 * 154,
+                                                 repeated_text(jane_export, 1702), repeated_text(jane_list, 1702)},
+                                         LogCase{"AtTheEndOfTheFirstRead", many_callers, 262'144,
+                                                 repeated_text(jane_export, 1702), repeated_text(jane_list, 1702)},
+                                         LogCase{"AtTheFirstRecordEndAfterTheFirstRead", many_callers, 1703 * 154,
+                                                 repeated_text(jane_export, 1703), repeated_text(jane_list, 1703)}),
+                         CaseName());
 
 struct CloseCase {
     const char* name;
@@ -270,14 +273,13 @@ TEST_P(CloseOfStandardOutput, ThatFailsIsAWriteError)
     EXPECT_EQ(result.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CloseOfStandardOutput, testing::Values(
-    CloseCase{"Report", talvork_program, {}, "TALVORK"},
-    CloseCase{"Help", talvork_program, {"--help"}, "TALVORK"},
-    CloseCase{"Export", ncexport_program, {}, "ncexport"},
-    CloseCase{"List", nclist_program, {}, "nclist"},
-    CloseCase{"Version", nclist_program, {"--version"}, "nclist"}),
-    CaseName());
-
+INSTANTIATE_TEST_SUITE_P(Programs, CloseOfStandardOutput,
+                         testing::Values(CloseCase{"Report", talvork_program, {}, "TALVORK"},
+                                         CloseCase{"Help", talvork_program, {"--help"}, "TALVORK"},
+                                         CloseCase{"Export", ncexport_program, {}, "ncexport"},
+                                         CloseCase{"List", nclist_program, {}, "nclist"},
+                                         CloseCase{"Version", nclist_program, {"--version"}, "nclist"}),
+                         CaseName());
 
 // The first failure is the one to report: a write that found the disk full,
 // not the close after it that failed as well.
@@ -301,8 +303,9 @@ TEST_F(FailingSystem, ClockThatCannotBeReadStopsTheReport)
     directory.write("MEMBERS", two_members);
     directory.write("MULTIPLE.1", questionnaire);
     ProgramResult result = run_failing(talvork_program, {}, directory, {{"FAILING_CLOCK", "1"}});
-    EXPECT_EQ(result.output, crlf_lines({"", "? Error: System clock error", "  Error Code 1131, Status  001F",
-                                         "  TALVORK: Value too large for defined data type"}));
+    EXPECT_EQ(result.output,
+              crlf_lines({"", "? Error: System clock error", "  Error Code 1131, Status  001F",
+                          "  TALVORK: Value too large for defined data type"}));
     EXPECT_EQ(result.errors, "TALVORK: Value too large for defined data type\n");
     EXPECT_EQ(result.status, 1);
 }

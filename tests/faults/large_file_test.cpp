@@ -45,19 +45,26 @@ TEST_P(LargeFiles, ReadLikeSmallOnes)
     EXPECT_EQ(result.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, LargeFiles, testing::Values(
-    LargeFileCase{"TwoGroupReport", talvork_program, {"/2"},
-                  {{"MENUS", crlf_lines({"GROUPS", "MF"})}, {"MEMBERS", two_members}, {"MULTIPLE.1", questionnaire}},
-                  crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "", "Do you like the board?",
-                              "   1M/100%   0F/ 0%    A. Yes", "   0M/ 0%    1F/100%   B. No", ""})},
-    // Found by the directory listing, whose entries are read with 64-bit
-    // offsets too.
-    LargeFileCase{"ReportOnNamesInLowerCase", talvork_program, {},
-                  {{"members", two_members}, {"multiple.1", questionnaire}},
-                  crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "", "Do you like the board?",
-                              "   1  50%   A. Yes", "   1  50%   B. No", ""})},
-    LargeFileCase{"Export", ncexport_program, {}, {{"realname", jane}}, jane_export},
-    LargeFileCase{"List", nclist_program, {}, {{"REALNAME", jane}}, jane_list}),
+INSTANTIATE_TEST_SUITE_P(
+    Programs, LargeFiles,
+    testing::Values(
+        LargeFileCase{
+            "TwoGroupReport",
+            talvork_program,
+            {"/2"},
+            {{"MENUS", crlf_lines({"GROUPS", "MF"})}, {"MEMBERS", two_members}, {"MULTIPLE.1", questionnaire}},
+            crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "", "Do you like the board?",
+                        "   1M/100%   0F/ 0%    A. Yes", "   0M/ 0%    1F/100%   B. No", ""})},
+        // Found by the directory listing, whose entries are read with 64-bit
+        // offsets too.
+        LargeFileCase{"ReportOnNamesInLowerCase",
+                      talvork_program,
+                      {},
+                      {{"members", two_members}, {"multiple.1", questionnaire}},
+                      crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "", "Do you like the board?",
+                                  "   1  50%   A. Yes", "   1  50%   B. No", ""})},
+        LargeFileCase{"Export", ncexport_program, {}, {{"realname", jane}}, jane_export},
+        LargeFileCase{"List", nclist_program, {}, {{"REALNAME", jane}}, jane_list}),
     CaseName());
 
 }

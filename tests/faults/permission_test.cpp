@@ -39,9 +39,9 @@ TEST_F(OrdinaryUser, ReadOnlyFilesAreReported)
     for (const char* name : {"MENUS", "MEMBERS", "MULTIPLE.1"})
         set_mode(directory, name, read_only);
     ProgramResult result = run_program(talvork_program, {"/2"}, directory.path());
-    expect_report(result.output, crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "",
-                                             "Do you like the board?", "   1M/100%   0F/ 0%    A. Yes",
-                                             "   0M/ 0%    1F/100%   B. No", ""}));
+    expect_report(result.output,
+                  crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "", "Do you like the board?",
+                              "   1M/100%   0F/ 0%    A. Yes", "   0M/ 0%    1F/100%   B. No", ""}));
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -51,8 +51,8 @@ TEST_F(OrdinaryUser, ReadOnlyLogIsScanned)
     FixtureDirectory directory;
     directory.write("realname", jane);
     set_mode(directory, "realname", read_only);
-    for (const auto& [program, expected] : {std::pair{ncexport_program, jane_export},
-                                            std::pair{nclist_program, jane_list}}) {
+    for (const auto& [program, expected] :
+         {std::pair{ncexport_program, jane_export}, std::pair{nclist_program, jane_list}}) {
         ProgramResult result = run_program(program, {}, directory.path());
         EXPECT_EQ(result.output, expected) << program;
         EXPECT_EQ(result.errors, "") << program;
@@ -71,9 +71,9 @@ TEST_F(OrdinaryUser, UnreadablePartFileIsLeftOut)
     directory.write("MULTIPLE.2", questionnaire);
     set_mode(directory, "MULTIPLE.1", perms::none);
     ProgramResult result = run_program(talvork_program, {}, directory.path());
-    expect_report(result.output, crlf_lines({"2 active callers", "", "", "*** MULTIPLE.2 ***", "",
-                                             "Do you like the board?", "   0    %   A. Yes", "   0    %   B. No",
-                                             ""}));
+    expect_report(result.output,
+                  crlf_lines({"2 active callers", "", "", "*** MULTIPLE.2 ***", "", "Do you like the board?",
+                              "   0    %   A. Yes", "   0    %   B. No", ""}));
     EXPECT_EQ(result.errors, "TALVORK: MULTIPLE.1: Permission denied\n");
     EXPECT_EQ(result.status, 1);
 }
@@ -85,8 +85,9 @@ TEST_F(OrdinaryUser, UnreadableMembersIsAProtectedFile)
     directory.write("MULTIPLE.1", questionnaire);
     set_mode(directory, "MEMBERS", perms::none);
     ProgramResult result = run_program(talvork_program, {}, directory.path());
-    EXPECT_EQ(result.output, crlf_lines({"", "? Error: Protected file error in file MEMBERS",
-                                         "  Error Code 1035, Status  0005", "  TALVORK: MEMBERS: Permission denied"}));
+    EXPECT_EQ(result.output,
+              crlf_lines({"", "? Error: Protected file error in file MEMBERS", "  Error Code 1035, Status  0005",
+                          "  TALVORK: MEMBERS: Permission denied"}));
     EXPECT_EQ(result.errors, "TALVORK: MEMBERS: Permission denied\n");
     EXPECT_EQ(result.status, 1);
 }
@@ -115,9 +116,9 @@ TEST_F(OrdinaryUser, UnlistableDirectoryFindsExactNames)
     set_mode(directory, ".", perms::owner_write | perms::owner_exec);
     ProgramResult result = run_program(talvork_program, {}, directory.path());
     set_mode(directory, ".", perms::owner_all);
-    expect_report(result.output, crlf_lines({"2 active callers", "", "", "*** MULTIPLE.2 ***", "",
-                                             "Do you like the board?", "   0    %   A. Yes", "   0    %   B. No",
-                                             ""}));
+    expect_report(result.output,
+                  crlf_lines({"2 active callers", "", "", "*** MULTIPLE.2 ***", "", "Do you like the board?",
+                              "   0    %   A. Yes", "   0    %   B. No", ""}));
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.status, 0);
 }

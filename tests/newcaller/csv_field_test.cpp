@@ -22,28 +22,23 @@ TEST_P(CsvField, IsWritten)
     EXPECT_EQ(printable(written([&](Output& out) { write_csv_field(out, test.text); })), printable(test.field));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CsvField, testing::Values(
-    CsvCase{"Empty", "", ""},
-    CsvCase{"Plain", "Wilma Thornbury", "Wilma Thornbury"},
-    CsvCase{"BlanksKept", " two  blanks ", " two  blanks "},
-    CsvCase{"Comma", "17 Gullwing Lane, Harbour Flats", "\"17 Gullwing Lane, Harbour Flats\""},
-    CsvCase{"QuotesDoubled", "the \"Blue\" board", "\"the \"\"Blue\"\" board\""},
-    CsvCase{"OnlyAQuote", "\"", "\"\"\"\""},
-    CsvCase{"Tab", "2400\tbaud", "\"2400\tbaud\""},
-    // CR and LF are their pictures, so the field needs no quotes.
-    CsvCase{"LineEndBytes", "a\rb\nc", "a♪b◙c"},
-    CsvCase{"UpperHalf", "Ren\x82\xC4", "René─"},
-    // A spreadsheet would take these for formulas: the apostrophe makes
-    // them text, inside the quotes where there are quotes.
-    CsvCase{"Formula", "=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
-    CsvCase{"Sum", "=1+1", "'=1+1"},
-    CsvCase{"Plus", "+1 555 0100", "'+1 555 0100"},
-    CsvCase{"Minus", "-2", "'-2"},
-    CsvCase{"At", "@SUM(A1)", "'@SUM(A1)"},
-    CsvCase{"LeadingTab", "\t=1", "\"'\t=1\""},
-    CsvCase{"LeadingCR", "\r=1", "'♪=1"},
-    CsvCase{"FormulaSignLater", "a=1-2+@", "a=1-2+@"},
-    CsvCase{"LeadingBlank", " =1", " =1"},
-    CsvCase{"LeadingLF", "\n=1", "◙=1"}), CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvField,
+    testing::Values(CsvCase{"Empty", "", ""}, CsvCase{"Plain", "Wilma Thornbury", "Wilma Thornbury"},
+                    CsvCase{"BlanksKept", " two  blanks ", " two  blanks "},
+                    CsvCase{"Comma", "17 Gullwing Lane, Harbour Flats", "\"17 Gullwing Lane, Harbour Flats\""},
+                    CsvCase{"QuotesDoubled", "the \"Blue\" board", "\"the \"\"Blue\"\" board\""},
+                    CsvCase{"OnlyAQuote", "\"", "\"\"\"\""}, CsvCase{"Tab", "2400\tbaud", "\"2400\tbaud\""},
+                    // CR and LF are their pictures, so the field needs no quotes.
+                    CsvCase{"LineEndBytes", "a\rb\nc", "a♪b◙c"}, CsvCase{"UpperHalf", "Ren\x82\xC4", "René─"},
+                    // A spreadsheet would take these for formulas: the apostrophe makes
+                    // them text, inside the quotes where there are quotes.
+                    CsvCase{"Formula", "=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+                    CsvCase{"Sum", "=1+1", "'=1+1"}, CsvCase{"Plus", "+1 555 0100", "'+1 555 0100"},
+                    CsvCase{"Minus", "-2", "'-2"}, CsvCase{"At", "@SUM(A1)", "'@SUM(A1)"},
+                    CsvCase{"LeadingTab", "\t=1", "\"'\t=1\""}, CsvCase{"LeadingCR", "\r=1", "'♪=1"},
+                    CsvCase{"FormulaSignLater", "a=1-2+@", "a=1-2+@"}, CsvCase{"LeadingBlank", " =1", " =1"},
+                    CsvCase{"LeadingLF", "\n=1", "◙=1"}),
+    CaseName());
 
 }

@@ -50,9 +50,9 @@ TEST_P(LogTools, ReportAReadFailure)
     EXPECT_EQ(run.errors, std::string(tool.name) + ": cannot read realname: Is a directory\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, LogTools, testing::Values(
-    LogTool{"ncexport", NCEXPORT_PATH, export_log<text_export>, jane_export},
-    LogTool{"nclist", NCLIST_PATH, list_log, jane_list}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, LogTools,
+                         testing::Values(LogTool{"ncexport", NCEXPORT_PATH, export_log<text_export>, jane_export},
+                                         LogTool{"nclist", NCLIST_PATH, list_log, jane_list}),
+                         CaseName());
 
 }

@@ -16,8 +16,7 @@ struct ProgramCase {
 };
 
 inline ProgramResult run_with_log(const std::string& program, const std::optional<std::string>& log,
-                                  const std::string& log_file_name = "realname",
-                                  const std::string& output_path = "")
+                                  const std::string& log_file_name = "realname", const std::string& output_path = "")
 {
     FixtureDirectory directory;
     if (log)

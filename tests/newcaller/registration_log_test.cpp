@@ -58,45 +58,53 @@ TEST_P(LineReader, ReadsEachLogLineAsOneLine)
     EXPECT_EQ(read_all_after_first_line(GetParam().bytes), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineReader, testing::Values(
-    ReadCase{"LineFeed", "one\ntwo\n", {"one", "two"}},
-    ReadCase{"CarriageReturnLineFeed", "one\r\ntwo\r\n", {"one", "two"}},
-    ReadCase{"LoneCarriageReturnIsText", "a\rb\r\n", {"a\rb"}},
-    ReadCase{"OnlyTheLastCarriageReturnEndsTheLine", "a\r\r\n", {"a\r"}},
-    ReadCase{"CarriageReturnAtTheEndWithoutLineFeed", "ab\r", {"ab\r"}},
-    ReadCase{"EmptyLines", "\r\n\n\r\n", {"", "", ""}},
-    ReadCase{"SeventyNineCharacters", repeated(79, 'a') + "\r\nnext\r\n", {repeated(79, 'a'), "next"}},
-    ReadCase{"EightyCharactersKeepSeventyNine", repeated(80, 'a') + "\r\nnext\r\n",
-             {repeated(79, 'a'), "next"}},
-    ReadCase{"EightyCharactersWithLineFeedOnly", repeated(80, 'a') + "\nnext\n",
-             {repeated(79, 'a'), "next"}},
-    ReadCase{"SeventyEightAndACarriageReturn", repeated(78, 'a') + "\r\r\nnext\r\n",
-             {repeated(78, 'a') + "\r", "next"}},
-    ReadCase{"LongLineIsSkippedToItsEnd", repeated(5000, 'a') + "\r\nnext\r\n",
-             {repeated(79, 'a'), "next"}},
-    ReadCase{"LastLineWithoutLineEnd", "one\r\ntwo", {"one", "two"}},
-    ReadCase{"LastLineOfOneCharacter", "9", {"9"}},
-    ReadCase{"LongLastLineWithoutLineEnd", repeated(80, 'a'), {repeated(79, 'a')}},
-    ReadCase{"EndOfFileByteEndsTheLog", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
-    ReadCase{"EndOfFileByteAtLineStart", "one\r\n\x1A" "two\r\n", {"one"}},
-    ReadCase{"EndOfFileByteFirst", "\x1A" "one\r\n", {}},
-    ReadCase{"EndOfFileByteAfterCarriageReturn", "one\r\x1A", {"one\r"}},
-    ReadCase{"NulEndsTheTextOfItsLine", std::string("ab\0cd\r\nef\r\n", 11), {"ab", "ef"}},
-    ReadCase{"NulFirst", std::string("\0x\r\n", 4), {""}},
-    ReadCase{"NulBeforeLongLines", std::string("ab\0cd\r\n", 7) + repeated(100, 'e') + "\n" + repeated(100, 'f'),
-             {"ab", repeated(79, 'e'), repeated(79, 'f')}},
-    ReadCase{"EmptyLog", "", {}},
-    ReadCase{"LineFeedAtBlockEnd", repeated(block - 2, 'a') + "\r\nnext\r\n", {repeated(79, 'a'), "next"}},
-    ReadCase{"LineEndAcrossBlocksInLongLine", repeated(block - 1, 'a') + "\r\nnext\r\n",
-             {repeated(79, 'a'), "next"}},
-    ReadCase{"ShortLineAcrossBlocks", repeated(block - 4, 'a') + "\nab\r\ncd",
-             {repeated(79, 'a'), "ab", "cd"}},
-    ReadCase{"CarriageReturnAtBlockEnd", repeated(block - 2, 'a') + "\n\r\nab",
-             {repeated(79, 'a'), "", "ab"}},
-    ReadCase{"EndOfFileByteInLaterBlock", repeated(block, 'a') + "\nab\x1A" "cd\r\n",
-             {repeated(79, 'a'), "ab"}},
-    ReadCase{"LineOverManyBlocks", repeated(3 * block + 17, 'a') + "\r\n" + repeated(100, 'b'),
-             {repeated(79, 'a'), repeated(79, 'b')}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineReader,
+    testing::Values(
+        ReadCase{"LineFeed", "one\ntwo\n", {"one", "two"}},
+        ReadCase{"CarriageReturnLineFeed", "one\r\ntwo\r\n", {"one", "two"}},
+        ReadCase{"LoneCarriageReturnIsText", "a\rb\r\n", {"a\rb"}},
+        ReadCase{"OnlyTheLastCarriageReturnEndsTheLine", "a\r\r\n", {"a\r"}},
+        ReadCase{"CarriageReturnAtTheEndWithoutLineFeed", "ab\r", {"ab\r"}},
+        ReadCase{"EmptyLines", "\r\n\n\r\n", {"", "", ""}},
+        ReadCase{"SeventyNineCharacters", repeated(79, 'a') + "\r\nnext\r\n", {repeated(79, 'a'), "next"}},
+        ReadCase{"EightyCharactersKeepSeventyNine", repeated(80, 'a') + "\r\nnext\r\n", {repeated(79, 'a'), "next"}},
+        ReadCase{"EightyCharactersWithLineFeedOnly", repeated(80, 'a') + "\nnext\n", {repeated(79, 'a'), "next"}},
+        ReadCase{
+            "SeventyEightAndACarriageReturn", repeated(78, 'a') + "\r\r\nnext\r\n", {repeated(78, 'a') + "\r", "next"}},
+        ReadCase{"LongLineIsSkippedToItsEnd", repeated(5000, 'a') + "\r\nnext\r\n", {repeated(79, 'a'), "next"}},
+        ReadCase{"LastLineWithoutLineEnd", "one\r\ntwo", {"one", "two"}},
+        ReadCase{"LastLineOfOneCharacter", "9", {"9"}},
+        ReadCase{"LongLastLineWithoutLineEnd", repeated(80, 'a'), {repeated(79, 'a')}},
+        ReadCase{"EndOfFileByteEndsTheLog", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
+        ReadCase{"EndOfFileByteAtLineStart",
+                 "one\r\n\x1A"
+                 "two\r\n",
+                 {"one"}},
+        ReadCase{"EndOfFileByteFirst",
+                 "\x1A"
+                 "one\r\n",
+                 {}},
+        ReadCase{"EndOfFileByteAfterCarriageReturn", "one\r\x1A", {"one\r"}},
+        ReadCase{"NulEndsTheTextOfItsLine", std::string("ab\0cd\r\nef\r\n", 11), {"ab", "ef"}},
+        ReadCase{"NulFirst", std::string("\0x\r\n", 4), {""}},
+        ReadCase{"NulBeforeLongLines",
+                 std::string("ab\0cd\r\n", 7) + repeated(100, 'e') + "\n" + repeated(100, 'f'),
+                 {"ab", repeated(79, 'e'), repeated(79, 'f')}},
+        ReadCase{"EmptyLog", "", {}},
+        ReadCase{"LineFeedAtBlockEnd", repeated(block - 2, 'a') + "\r\nnext\r\n", {repeated(79, 'a'), "next"}},
+        ReadCase{
+            "LineEndAcrossBlocksInLongLine", repeated(block - 1, 'a') + "\r\nnext\r\n", {repeated(79, 'a'), "next"}},
+        ReadCase{"ShortLineAcrossBlocks", repeated(block - 4, 'a') + "\nab\r\ncd", {repeated(79, 'a'), "ab", "cd"}},
+        ReadCase{"CarriageReturnAtBlockEnd", repeated(block - 2, 'a') + "\n\r\nab", {repeated(79, 'a'), "", "ab"}},
+        ReadCase{"EndOfFileByteInLaterBlock",
+                 repeated(block, 'a')
+                     + "\nab\x1A"
+                       "cd\r\n",
+                 {repeated(79, 'a'), "ab"}},
+        ReadCase{"LineOverManyBlocks",
+                 repeated(3 * block + 17, 'a') + "\r\n" + repeated(100, 'b'),
+                 {repeated(79, 'a'), repeated(79, 'b')}}),
     CaseName());
 
 TEST(LineReader, ExhaustedLogGivesEmptyLines)
@@ -175,34 +183,47 @@ TEST_P(PrefixSkipping, LeavesTheRestOfTheLine)
     EXPECT_EQ(read_record(c.bytes, c.prefix, c.lines.size()), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrefixSkipping, testing::Values(
-    PrefixCase{"Matches", "From: ", "From: JANE DOE 1234\r\nnext\r\n", {"JANE DOE 1234", "next"}},
-    PrefixCase{"MatchesBeforeLongLine", "Subject: New Caller/",
-               "Subject: New Caller/  X\r\n" + repeated(100, 'n'), {"  X", repeated(79, 'n')}},
-    PrefixCase{"BlankSkipsARunBeforeLongLine", "From: ",
-               "From: \t JANE\r\n" + repeated(100, 'n'), {"JANE", repeated(79, 'n')}},
-    PrefixCase{"BlankSkipsARun", "From: ", "From:   JANE\r\n", {"JANE"}},
-    PrefixCase{"BlankSkipsARunAcrossBlocks", "From: ", "From:" + repeated(block + 5, ' ') + "JANE\r\nnext\r\n",
-               {"JANE", "next"}},
-    PrefixCase{"BlankSkipsNone", "From: ", "From:JANE\r\n", {"JANE"}},
-    PrefixCase{"BlankSkipsWhiteSpace", "From: ", "From:\t\v\f\r JANE\r\n", {"JANE"}},
-    PrefixCase{"BlankStopsAtLineEnd", "From: ", "From: \r\nJOE 5\r\n", {"", "JOE 5"}},
-    PrefixCase{"BlankStopsAtLineFeed", "From: ", "From:  \n\n  JOE 5\n", {"", "", "  JOE 5"}},
-    PrefixCase{"StopsAtFirstMismatch", "From: ", "Frum: X\r\n", {"um: X"}},
-    PrefixCase{"IsCaseSensitive", "From: ", "from: X\r\n", {"from: X"}},
-    PrefixCase{"OtherSubject", "Subject: New Caller/", "Subject: Returning Caller/X\r\n",
-               {"Returning Caller/X"}},
-    PrefixCase{"InnerBlanks", "Subject: New Caller/", "Subject:New \t Caller/Y\r\n", {"Y"}},
-    PrefixCase{"GivesUpInsidePrefix", "Subject: New Caller/", "Subject: New Thing\r\n", {"Thing"}},
-    PrefixCase{"LimitCountsAfterPrefix", "Subject: New Caller/",
-               "Subject: New Caller/" + repeated(100, 'x') + "\r\nnext\r\n", {repeated(79, 'x'), "next"}},
-    PrefixCase{"WholeLineIsPrefix", "Subject: New Caller/", "Subject: New Caller/\r\nnext\r\n", {"", "next"}},
-    PrefixCase{"BlankBeforeLineFeed", "From: ", "From: \nnext\r\n", {"", "next"}},
-    PrefixCase{"CarriageReturnsInLine", "From: ", "From: A\rB\r\r\nnext\r\n", {"A\rB\r", "next"}},
-    PrefixCase{"LineEndsInsidePrefix", "Subject: New Caller/", "Subject: New\r\nCaller/X\r\n", {"", "Caller/X"}},
-    PrefixCase{"NulStopsSkipping", "From: ", std::string("Fr\0om: X\r\nnext\r\n", 16), {"", "next"}},
-    PrefixCase{"EndOfLog", "Date: ", "Date: ", {}},
-    PrefixCase{"EndOfFileByte", "Date: ", "Date:\x1A" "01/01/93 10:00\r\n", {}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrefixSkipping,
+    testing::Values(
+        PrefixCase{"Matches", "From: ", "From: JANE DOE 1234\r\nnext\r\n", {"JANE DOE 1234", "next"}},
+        PrefixCase{"MatchesBeforeLongLine",
+                   "Subject: New Caller/",
+                   "Subject: New Caller/  X\r\n" + repeated(100, 'n'),
+                   {"  X", repeated(79, 'n')}},
+        PrefixCase{"BlankSkipsARunBeforeLongLine",
+                   "From: ",
+                   "From: \t JANE\r\n" + repeated(100, 'n'),
+                   {"JANE", repeated(79, 'n')}},
+        PrefixCase{"BlankSkipsARun", "From: ", "From:   JANE\r\n", {"JANE"}},
+        PrefixCase{"BlankSkipsARunAcrossBlocks",
+                   "From: ",
+                   "From:" + repeated(block + 5, ' ') + "JANE\r\nnext\r\n",
+                   {"JANE", "next"}},
+        PrefixCase{"BlankSkipsNone", "From: ", "From:JANE\r\n", {"JANE"}},
+        PrefixCase{"BlankSkipsWhiteSpace", "From: ", "From:\t\v\f\r JANE\r\n", {"JANE"}},
+        PrefixCase{"BlankStopsAtLineEnd", "From: ", "From: \r\nJOE 5\r\n", {"", "JOE 5"}},
+        PrefixCase{"BlankStopsAtLineFeed", "From: ", "From:  \n\n  JOE 5\n", {"", "", "  JOE 5"}},
+        PrefixCase{"StopsAtFirstMismatch", "From: ", "Frum: X\r\n", {"um: X"}},
+        PrefixCase{"IsCaseSensitive", "From: ", "from: X\r\n", {"from: X"}},
+        PrefixCase{"OtherSubject", "Subject: New Caller/", "Subject: Returning Caller/X\r\n", {"Returning Caller/X"}},
+        PrefixCase{"InnerBlanks", "Subject: New Caller/", "Subject:New \t Caller/Y\r\n", {"Y"}},
+        PrefixCase{"GivesUpInsidePrefix", "Subject: New Caller/", "Subject: New Thing\r\n", {"Thing"}},
+        PrefixCase{"LimitCountsAfterPrefix",
+                   "Subject: New Caller/",
+                   "Subject: New Caller/" + repeated(100, 'x') + "\r\nnext\r\n",
+                   {repeated(79, 'x'), "next"}},
+        PrefixCase{"WholeLineIsPrefix", "Subject: New Caller/", "Subject: New Caller/\r\nnext\r\n", {"", "next"}},
+        PrefixCase{"BlankBeforeLineFeed", "From: ", "From: \nnext\r\n", {"", "next"}},
+        PrefixCase{"CarriageReturnsInLine", "From: ", "From: A\rB\r\r\nnext\r\n", {"A\rB\r", "next"}},
+        PrefixCase{"LineEndsInsidePrefix", "Subject: New Caller/", "Subject: New\r\nCaller/X\r\n", {"", "Caller/X"}},
+        PrefixCase{"NulStopsSkipping", "From: ", std::string("Fr\0om: X\r\nnext\r\n", 16), {"", "next"}},
+        PrefixCase{"EndOfLog", "Date: ", "Date: ", {}},
+        PrefixCase{"EndOfFileByte",
+                   "Date: ",
+                   "Date:\x1A"
+                   "01/01/93 10:00\r\n",
+                   {}}),
     CaseName());
 
 // A prefix that the end of a block cuts anywhere is matched on after more of
@@ -236,13 +257,14 @@ TEST_P(LeadingNumber, ReadsTheNumberAtTheStart)
     EXPECT_EQ(leading_number(GetParam().text), GetParam().number) << '"' << GetParam().text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LeadingNumber, testing::Values(
-    NumberCase{"9", 9}, NumberCase{" 9", 9}, NumberCase{" \t 9", 9}, NumberCase{"+9", 9},
-    NumberCase{"09", 9}, NumberCase{"9 Main Street", 9}, NumberCase{"12abc", 12},
-    NumberCase{"-9", -9}, NumberCase{"65545", 9}, NumberCase{"-65527", 9},
-    NumberCase{"4294967305", 9}, NumberCase{"32767", 32767}, NumberCase{"32768", -32768},
-    NumberCase{"", 0}, NumberCase{"   ", 0}, NumberCase{"x9", 0}, NumberCase{"- 9", 0},
-    NumberCase{"+-9", 0}, NumberCase{"\v9", 0}, NumberCase{"\r9", 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, LeadingNumber,
+                         testing::Values(NumberCase{"9", 9}, NumberCase{" 9", 9}, NumberCase{" \t 9", 9},
+                                         NumberCase{"+9", 9}, NumberCase{"09", 9}, NumberCase{"9 Main Street", 9},
+                                         NumberCase{"12abc", 12}, NumberCase{"-9", -9}, NumberCase{"65545", 9},
+                                         NumberCase{"-65527", 9}, NumberCase{"4294967305", 9},
+                                         NumberCase{"32767", 32767}, NumberCase{"32768", -32768}, NumberCase{"", 0},
+                                         NumberCase{"   ", 0}, NumberCase{"x9", 0}, NumberCase{"- 9", 0},
+                                         NumberCase{"+-9", 0}, NumberCase{"\v9", 0}, NumberCase{"\r9", 0}));
 
 class CallerNumber : public testing::TestWithParam<NumberCase> { };
 
@@ -251,11 +273,12 @@ TEST_P(CallerNumber, ReadsTheNumberAfterTheLastBlank)
     EXPECT_EQ(caller_number(GetParam().text), GetParam().number) << '"' << GetParam().text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CallerNumber, testing::Values(
-    NumberCase{"JANE DOE 1234", 1234}, NumberCase{"From: 12", 12}, NumberCase{"JOE 5 6", 6},
-    NumberCase{"JOE \t7", 7}, NumberCase{"JOE -32768", -32768}, NumberCase{"JOE 65536", 0},
-    NumberCase{"BOB", 0}, NumberCase{"BOB ", 0}, NumberCase{"12", 0}, NumberCase{"BOB\t12", 0},
-    NumberCase{"BOB X", 0}, NumberCase{"", 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, CallerNumber,
+                         testing::Values(NumberCase{"JANE DOE 1234", 1234}, NumberCase{"From: 12", 12},
+                                         NumberCase{"JOE 5 6", 6}, NumberCase{"JOE \t7", 7},
+                                         NumberCase{"JOE -32768", -32768}, NumberCase{"JOE 65536", 0},
+                                         NumberCase{"BOB", 0}, NumberCase{"BOB ", 0}, NumberCase{"12", 0},
+                                         NumberCase{"BOB\t12", 0}, NumberCase{"BOB X", 0}, NumberCase{"", 0}));
 
 }
 
@@ -268,8 +291,8 @@ TEST(HeldRecord, KeepsEveryLineOfARecordAcrossTheBlockEnd)
 {
     for (std::size_t long_line : {std::size_t{12}, block / 2 + 1, block + 100}) {
         const std::vector<std::string> sent = {
-            "From: ANN LEE 12", "To: SYSOP", "Date: 1/2/93 10:00", "Subject: New Caller/HI",
-            "", "TOWN, 12345", repeated(long_line, 'p'), "Heard of us", "Interests: chess"};
+            "From: ANN LEE 12",       "To: SYSOP",   "Date: 1/2/93 10:00", "Subject: New Caller/HI", "", "TOWN, 12345",
+            repeated(long_line, 'p'), "Heard of us", "Interests: chess"};
         std::vector<std::string> kept = sent;
         kept[6].resize(std::min(long_line, log_line_limit));
         std::string record = "9\r\n";
@@ -304,8 +327,8 @@ namespace {
 // first block.
 TEST(NextRecord, FindsEveryFormOfMarkerWhereverTheBlockEnds)
 {
-    const std::vector<std::string> markers = {"9", " 9", "\t9", "+9", "-65527", "0009", "9 and more", "09a", "9x",
-                                              "9\t1"};
+    const std::vector<std::string> markers = {"9",    " 9",         "\t9", "+9", "-65527",
+                                              "0009", "9 and more", "09a", "9x", "9\t1"};
     const std::string not_markers = "x9\r\nA 9\r\n\r\n\r\r\n8\r\n 19\r\n-9\r\n+ 9\r\n\tQ\r\n90\r\n99 x\r\n";
     for (const std::string& marker : markers) {
         for (std::size_t start = block - 12; start <= block + 4; ++start) {

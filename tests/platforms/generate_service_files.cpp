@@ -98,8 +98,8 @@ void write_menus(const std::filesystem::path& directory)
 
 void write_part(const std::filesystem::path& directory, int part)
 {
-    static const char* const headers[] = {"1", "1", "1", "2", "3A", "2n", "0", "1a", "-1",
-                                          "16#2", " 2 ", "+1", "31", "5N", "2#11"};
+    static const char* const headers[] = {"1",  "1",    "1",   "2",  "3A", "2n", "0",   "1a",
+                                          "-1", "16#2", " 2 ", "+1", "31", "5N", "2#11"};
     std::string name = "MULTIPLE.0";
     name.back() = static_cast<char>('0' + part);
     TextFile file(directory, name.c_str());

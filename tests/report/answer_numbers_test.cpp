@@ -28,25 +28,28 @@ TEST_P(Percentage, RoundsTheSinglePrecisionQuotient)
         << GetParam().count << " of " << GetParam().respondents;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Percentage, testing::Values(
-    PercentageCase{1, 3, 33}, PercentageCase{2, 3, 67}, PercentageCase{1, 8, 12}, PercentageCase{3, 8, 38},
-    PercentageCase{5, 8, 62}, PercentageCase{7, 8, 88}, PercentageCase{7, 40, 17}, PercentageCase{1, 40, 3},
-    PercentageCase{3, 40, 8}, PercentageCase{1, 200, 0}, PercentageCase{199, 200, 100}, PercentageCase{5, 5, 100},
-    PercentageCase{0, 7, 0}, PercentageCase{3, 0, 0}, PercentageCase{0, 0, 0}, PercentageCase{1, 2, 50},
-    PercentageCase{327, 1, 32700}, PercentageCase{40000, 80000, 50}));
+INSTANTIATE_TEST_SUITE_P(Cases, Percentage,
+                         testing::Values(PercentageCase{1, 3, 33}, PercentageCase{2, 3, 67}, PercentageCase{1, 8, 12},
+                                         PercentageCase{3, 8, 38}, PercentageCase{5, 8, 62}, PercentageCase{7, 8, 88},
+                                         PercentageCase{7, 40, 17}, PercentageCase{1, 40, 3}, PercentageCase{3, 40, 8},
+                                         PercentageCase{1, 200, 0}, PercentageCase{199, 200, 100},
+                                         PercentageCase{5, 5, 100}, PercentageCase{0, 7, 0}, PercentageCase{3, 0, 0},
+                                         PercentageCase{0, 0, 0}, PercentageCase{1, 2, 50},
+                                         PercentageCase{327, 1, 32700}, PercentageCase{40000, 80000, 50}));
 
 // Counts where rounding the double quotient to float lands on the wrong side
 // of a half percent, from 2^29 up to the largest a tally cell holds; each
 // worked out in exact rational arithmetic.
-INSTANTIATE_TEST_SUITE_P(LargeCounts, Percentage, testing::Values(
-    PercentageCase{180'107'224, 537'633'515, 34}, PercentageCase{346'582'334, 537'336'943, 65},
-    PercentageCase{123'222'266'187'649, 154'996'563'798'896, 80},
-    PercentageCase{5'311'559'146'133'525, 7'534'126'308'281'365, 70},
-    PercentageCase{800'618'424'250'416'350, 904'653'566'008'008'856, 89},
-    PercentageCase{1'032'879'033'349'853'398, 3'083'221'055'417'987'859, 34},
-    PercentageCase{3'171'667'976'417'494'726, 8'238'098'525'259'455'755, 39},
-    PercentageCase{INT64_MAX / 8, INT64_MAX, 12}, PercentageCase{INT64_MAX, INT64_MAX, 100},
-    PercentageCase{1, INT64_MAX, 0}));
+INSTANTIATE_TEST_SUITE_P(LargeCounts, Percentage,
+                         testing::Values(PercentageCase{180'107'224, 537'633'515, 34},
+                                         PercentageCase{346'582'334, 537'336'943, 65},
+                                         PercentageCase{123'222'266'187'649, 154'996'563'798'896, 80},
+                                         PercentageCase{5'311'559'146'133'525, 7'534'126'308'281'365, 70},
+                                         PercentageCase{800'618'424'250'416'350, 904'653'566'008'008'856, 89},
+                                         PercentageCase{1'032'879'033'349'853'398, 3'083'221'055'417'987'859, 34},
+                                         PercentageCase{3'171'667'976'417'494'726, 8'238'098'525'259'455'755, 39},
+                                         PercentageCase{INT64_MAX / 8, INT64_MAX, 12},
+                                         PercentageCase{INT64_MAX, INT64_MAX, 100}, PercentageCase{1, INT64_MAX, 0}));
 
 // The numbers of letter A in part 2, slot 3 of a tally with these group 1
 // and group 2 counts.
@@ -122,20 +125,22 @@ TEST_P(Columns, AreWrittenBeforeTheAnswer)
 
 const std::string eighty = "   A. " + std::string(74, 'w');
 
-INSTANTIATE_TEST_SUITE_P(Cases, Columns, testing::Values(
-    ColumnsCase{"single", false, 12, 40, 0, 0, "   A. Yes", "  12  30%   A. Yes\r\n"},
-    ColumnsCase{"single_no_respondents", false, 0, 0, 0, 0, "   A. Yes", "   0    %   A. Yes\r\n"},
-    ColumnsCase{"single_hundred", false, 8, 8, 0, 0, "   A. Yes", "   8 100%   A. Yes\r\n"},
-    ColumnsCase{"single_five_digit_count", false, 12345, 20000, 0, 0, "   A. Yes", "12345  62%   A. Yes\r\n"},
-    ColumnsCase{"single_wide_percentage", false, 327, 1, 0, 0, "   A. Yes", " 327 32700%   A. Yes\r\n"},
-    ColumnsCase{"single_cut_to_seventy", false, 1, 1, 0, 0, eighty, "   1 100%" + eighty.substr(0, 70) + "\r\n"},
-    ColumnsCase{"two_groups", true, 12, 40, 8, 8, "   A. Yes", "  12M/30%    8F/100%   A. Yes\r\n"},
-    ColumnsCase{"two_groups_no_respondents", true, 0, 0, 0, 0, "   A. Yes", "   0M/ 0%    0F/ 0%    A. Yes\r\n"},
-    ColumnsCase{"two_groups_ninety_nine", true, 99, 100, 0, 0, "   A. Yes", "  99M/99%    0F/ 0%    A. Yes\r\n"},
-    ColumnsCase{"two_groups_five_digit_counts", true, 12345, 12345, 54321, 99999, "   A. Yes",
-                "12345M/100%54321F/54%    A. Yes\r\n"},
-    ColumnsCase{"two_groups_cut_to_fifty_nine", true, 1, 2, 1, 4, eighty,
-                "   1M/50%    1F/25% " + eighty.substr(0, 59) + "\r\n"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Columns,
+    testing::Values(
+        ColumnsCase{"single", false, 12, 40, 0, 0, "   A. Yes", "  12  30%   A. Yes\r\n"},
+        ColumnsCase{"single_no_respondents", false, 0, 0, 0, 0, "   A. Yes", "   0    %   A. Yes\r\n"},
+        ColumnsCase{"single_hundred", false, 8, 8, 0, 0, "   A. Yes", "   8 100%   A. Yes\r\n"},
+        ColumnsCase{"single_five_digit_count", false, 12345, 20000, 0, 0, "   A. Yes", "12345  62%   A. Yes\r\n"},
+        ColumnsCase{"single_wide_percentage", false, 327, 1, 0, 0, "   A. Yes", " 327 32700%   A. Yes\r\n"},
+        ColumnsCase{"single_cut_to_seventy", false, 1, 1, 0, 0, eighty, "   1 100%" + eighty.substr(0, 70) + "\r\n"},
+        ColumnsCase{"two_groups", true, 12, 40, 8, 8, "   A. Yes", "  12M/30%    8F/100%   A. Yes\r\n"},
+        ColumnsCase{"two_groups_no_respondents", true, 0, 0, 0, 0, "   A. Yes", "   0M/ 0%    0F/ 0%    A. Yes\r\n"},
+        ColumnsCase{"two_groups_ninety_nine", true, 99, 100, 0, 0, "   A. Yes", "  99M/99%    0F/ 0%    A. Yes\r\n"},
+        ColumnsCase{"two_groups_five_digit_counts", true, 12345, 12345, 54321, 99999, "   A. Yes",
+                    "12345M/100%54321F/54%    A. Yes\r\n"},
+        ColumnsCase{"two_groups_cut_to_fifty_nine", true, 1, 2, 1, 4, eighty,
+                    "   1M/50%    1F/25% " + eighty.substr(0, 59) + "\r\n"}),
     CaseName());
 
 TEST(AnswerNumbers, PercentageAboveTheLimitOverflows)

@@ -35,10 +35,12 @@ TEST_P(TwoGroupSwitch, IsFoundAnywhereInTheCommandTail)
     EXPECT_EQ(has_two_group_switch(static_cast<int>(argv.size()), argv.data()), GetParam().two_groups);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwoGroupSwitch, testing::Values(
-    SwitchCase{{}, false}, SwitchCase{{"/2"}, true}, SwitchCase{{"x/2"}, true}, SwitchCase{{"/20"}, true},
-    SwitchCase{{"a", "b/2c"}, true}, SwitchCase{{"/", "2"}, false}, SwitchCase{{"/1"}, false},
-    SwitchCase{{"2/"}, false}, SwitchCase{{"\\2"}, false}, SwitchCase{{"-2"}, false}, SwitchCase{{""}, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, TwoGroupSwitch,
+                         testing::Values(SwitchCase{{}, false}, SwitchCase{{"/2"}, true}, SwitchCase{{"x/2"}, true},
+                                         SwitchCase{{"/20"}, true}, SwitchCase{{"a", "b/2c"}, true},
+                                         SwitchCase{{"/", "2"}, false}, SwitchCase{{"/1"}, false},
+                                         SwitchCase{{"2/"}, false}, SwitchCase{{"\\2"}, false},
+                                         SwitchCase{{"-2"}, false}, SwitchCase{{""}, false}));
 
 // A program started as ./v1/2/TALVORK has no switch in its tail.
 TEST(TwoGroupSwitch, IsNotLookedForInTheProgramsName)
@@ -65,10 +67,11 @@ TEST_P(RightAlignedNumber, IsPaddedOrWrittenWhole)
     EXPECT_EQ(written([](Output& out) { write_number(out, GetParam().value, GetParam().width); }), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RightAlignedNumber, testing::Values(
-    NumberCase{7, 4, "   7"}, NumberCase{1234, 4, "1234"}, NumberCase{12345, 4, "12345"},
-    NumberCase{-3, 4, "  -3"}, NumberCase{-1234, 4, "-1234"}, NumberCase{0, 0, "0"}, NumberCase{57, 0, "57"},
-    NumberCase{INT64_MIN, 2, "-9223372036854775808"}));
+INSTANTIATE_TEST_SUITE_P(Cases, RightAlignedNumber,
+                         testing::Values(NumberCase{7, 4, "   7"}, NumberCase{1234, 4, "1234"},
+                                         NumberCase{12345, 4, "12345"}, NumberCase{-3, 4, "  -3"},
+                                         NumberCase{-1234, 4, "-1234"}, NumberCase{0, 0, "0"}, NumberCase{57, 0, "57"},
+                                         NumberCase{INT64_MIN, 2, "-9223372036854775808"}));
 
 struct ErrorNumberCase {
     int host_error;
@@ -90,14 +93,15 @@ TEST_P(ServiceErrorNumber, TranslatesTheHostsErrno)
     EXPECT_STREQ(class_text(number), GetParam().class_text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServiceErrorNumber, testing::Values(
-    ErrorNumberCase{ENOENT, 2, "File not found"}, ErrorNumberCase{ENOTDIR, 3, "File not found"},
-    ErrorNumberCase{ENAMETOOLONG, 3, "File not found"}, ErrorNumberCase{ELOOP, 3, "File not found"},
-    ErrorNumberCase{EMFILE, 4, "File system"}, ErrorNumberCase{ENFILE, 4, "File system"},
-    ErrorNumberCase{EACCES, 5, "Protected file"}, ErrorNumberCase{EPERM, 5, "Protected file"},
-    ErrorNumberCase{EROFS, 5, "Protected file"}, ErrorNumberCase{EISDIR, 5, "Protected file"},
-    ErrorNumberCase{ENXIO, 15, "Unknown device"}, ErrorNumberCase{ENODEV, 15, "Unknown device"},
-    ErrorNumberCase{EIO, 31, "File system"}, ErrorNumberCase{ENOSPC, 31, "File system"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServiceErrorNumber,
+    testing::Values(ErrorNumberCase{ENOENT, 2, "File not found"}, ErrorNumberCase{ENOTDIR, 3, "File not found"},
+                    ErrorNumberCase{ENAMETOOLONG, 3, "File not found"}, ErrorNumberCase{ELOOP, 3, "File not found"},
+                    ErrorNumberCase{EMFILE, 4, "File system"}, ErrorNumberCase{ENFILE, 4, "File system"},
+                    ErrorNumberCase{EACCES, 5, "Protected file"}, ErrorNumberCase{EPERM, 5, "Protected file"},
+                    ErrorNumberCase{EROFS, 5, "Protected file"}, ErrorNumberCase{EISDIR, 5, "Protected file"},
+                    ErrorNumberCase{ENXIO, 15, "Unknown device"}, ErrorNumberCase{ENODEV, 15, "Unknown device"},
+                    ErrorNumberCase{EIO, 31, "File system"}, ErrorNumberCase{ENOSPC, 31, "File system"}));
 
 TEST(ClassText, CoversTheServicesNumbers)
 {
@@ -150,12 +154,13 @@ TEST_P(GroupLetters, ComeFromTheSecondLineOfMenus)
     EXPECT_EQ(state.group_letter2, GetParam().letter2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GroupLetters, testing::Values(
-    GroupLettersCase{"GROUPS\r\nMF\r\n", 'M', 'F'}, GroupLettersCase{"GROUPS\r\nMF", 'M', 'F'},
-    GroupLettersCase{"GROUPS\r\nMFX and more\r\nthird\r\n", 'M', 'F'},
-    GroupLettersCase{"GROUPS\r\nM\r\n", 'M', 'R'}, GroupLettersCase{"GROUPS\r\n\r\n", ' ', 'R'},
-    GroupLettersCase{"G\r\n\r\n", ' ', '\0'}, GroupLettersCase{"\r\n\r\n", ' ', '\0'},
-    GroupLettersCase{"\r\nM\r\n", 'M', '\0'}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupLetters,
+    testing::Values(GroupLettersCase{"GROUPS\r\nMF\r\n", 'M', 'F'}, GroupLettersCase{"GROUPS\r\nMF", 'M', 'F'},
+                    GroupLettersCase{"GROUPS\r\nMFX and more\r\nthird\r\n", 'M', 'F'},
+                    GroupLettersCase{"GROUPS\r\nM\r\n", 'M', 'R'}, GroupLettersCase{"GROUPS\r\n\r\n", ' ', 'R'},
+                    GroupLettersCase{"G\r\n\r\n", ' ', '\0'}, GroupLettersCase{"\r\n\r\n", ' ', '\0'},
+                    GroupLettersCase{"\r\nM\r\n", 'M', '\0'}));
 
 TEST(GroupLetters, MenusWithFewerThanTwoLinesIsAnOperationError)
 {
@@ -173,7 +178,7 @@ TEST(GroupLetters, MenusWithFewerThanTwoLinesIsAnOperationError)
 
 TEST(Heading, DateTimeAndActiveCallers)
 {
-    std::tm now {};
+    std::tm now{};
     now.tm_year = 93;
     now.tm_mon = 2;
     now.tm_mday = 15;
@@ -194,14 +199,15 @@ TEST(Heading, DateTimeAndActiveCallers)
 
 TEST(Heading, YearHasTwoDigitsInAnyCentury)
 {
-    std::tm now {};
+    std::tm now{};
     now.tm_mon = 11;
     now.tm_mday = 31;
-    for (auto [year, digits] : {std::pair{1899, "99"}, {1900, "00"}, {1801, "01"}, {2000, "00"}, {2107, "07"},
-                                {-5, "95"}}) {
+    for (auto [year, digits] :
+         {std::pair{1899, "99"}, {1900, "00"}, {1801, "01"}, {2000, "00"}, {2107, "07"}, {-5, "95"}}) {
         now.tm_year = year - 1900;
         EXPECT_EQ(written([&](Output& out) { write_heading(out, now, 1); }).substr(0, 35),
-                  std::string("TALVORK report prepared 12-31-") + digits + " at") << year;
+                  std::string("TALVORK report prepared 12-31-") + digits + " at")
+            << year;
     }
 }
 

@@ -78,11 +78,20 @@ std::string random_members(std::mt19937& random, int records)
         for (std::size_t i = 104; i < 254; ++i)
             line[i] = static_cast<char>('A' + random() % 27);
         switch (random() % 12) {
-        case 0: line.resize(random() % 254); break;
-        case 1: line += std::string(1 + random() % 700, 'Q'); break;
-        case 2: line[random() % 254] = random() % 2 == 0 ? '\r' : '\n'; break;
-        case 3: line.clear(); break;
-        default: break;
+        case 0:
+            line.resize(random() % 254);
+            break;
+        case 1:
+            line += std::string(1 + random() % 700, 'Q');
+            break;
+        case 2:
+            line[random() % 254] = random() % 2 == 0 ? '\r' : '\n';
+            break;
+        case 3:
+            line.clear();
+            break;
+        default:
+            break;
         }
         members += line + "\r\n";
     }
@@ -109,10 +118,18 @@ void damage_edges(std::string& members, int chunks, std::mt19937& random, bool w
         if (at + 300 >= members.size())
             continue;
         switch (random() % (with_end_marks ? 7 : 6)) {
-        case 0: members.replace(at, 2, "\r\n"); break;
-        case 1: members[at] = '\r'; break;
-        case 2: members[at] = '\n'; break;
-        case 3: members.replace(at, 4, "\r\n\r\n"); break;
+        case 0:
+            members.replace(at, 2, "\r\n");
+            break;
+        case 1:
+            members[at] = '\r';
+            break;
+        case 2:
+            members[at] = '\n';
+            break;
+        case 3:
+            members.replace(at, 4, "\r\n\r\n");
+            break;
         case 4: {
             // A whole active record of 300 characters, its status and
             // answers on either side of the edge.
@@ -125,8 +142,11 @@ void damage_edges(std::string& members, int chunks, std::mt19937& random, bool w
             }
             break;
         }
-        case 5: break;
-        case 6: members[at] = '\x1a'; break;
+        case 5:
+            break;
+        case 6:
+            members[at] = '\x1a';
+            break;
         }
     }
 }
@@ -141,8 +161,8 @@ std::string cut_name(Cut cut)
     return std::to_string(cut.chunks) + " chunks in " + std::to_string(cut.threads) + " threads";
 }
 
-Counted expect_same_count(const FixtureDirectory& directory, const std::string& members, Cut cut,
-                          std::size_t block, const std::string& label)
+Counted expect_same_count(const FixtureDirectory& directory, const std::string& members, Cut cut, std::size_t block,
+                          const std::string& label)
 {
     Counted in_chunks;
     for (bool two_groups : {false, true}) {
@@ -274,8 +294,8 @@ public:
 
 // A failure where the sequential read meets it is reported, with the
 // same error; one after a 1Ah, or beyond a 1Ah in the same chunk, is not.
-Counted expect_same_failure(const FixtureDirectory& directory, const std::string& members, Cut cut,
-                            std::size_t bad, std::size_t good_again, const std::string& label)
+Counted expect_same_failure(const FixtureDirectory& directory, const std::string& members, Cut cut, std::size_t bad,
+                            std::size_t good_again, const std::string& label)
 {
     ReadFailure failure(bad, good_again);
     Counted sequential = count(directory, false, {0, 0}, 4096);

@@ -29,10 +29,8 @@ Tallied tally_of(const std::string& members, bool two_groups = false, char group
 TEST(MemberTally, CountsActiveMembersAnswersAndRespondents)
 {
     std::string members = member_record('M', 'T', {{1, "AB Y"}, {5, std::string(29, ' ') + "C"}}) + "\r\n"
-        + member_record('M', 'T', {{1, "AZa"}}) + "\r\n"
-        + member_record('M', 't', {{1, "BBBB"}}) + "\r\n"
-        + member_record('M', ' ', {{1, "BBBB"}}) + "\r\n"
-        + member_record('M', 'F', {{1, "BBBB"}}) + "\r\n";
+        + member_record('M', 'T', {{1, "AZa"}}) + "\r\n" + member_record('M', 't', {{1, "BBBB"}}) + "\r\n"
+        + member_record('M', ' ', {{1, "BBBB"}}) + "\r\n" + member_record('M', 'F', {{1, "BBBB"}}) + "\r\n";
     Tallied result = tally_of(members);
     const AnswerTally& tally = result.tally;
     EXPECT_EQ(result.active, 2u);
@@ -52,9 +50,9 @@ TEST(MemberTally, ShortAndLongRecords)
 {
     std::string record = member_record('M', 'T', {{1, "A"}, {5, std::string(29, ' ') + "B"}});
     std::string members = record.substr(0, 105) + "\r\n"  // ends just after part 1, slot 1
-        + std::string(54, ' ') + "T\r\n"                     // active, no answers
-        + std::string(54, ' ') + "\r\n"                      // no status at all
-        + record + "CCCC\r\n"                                // beyond 254 is ignored
+        + std::string(54, ' ') + "T\r\n"                  // active, no answers
+        + std::string(54, ' ') + "\r\n"                   // no status at all
+        + record + "CCCC\r\n"                             // beyond 254 is ignored
         + "\r\n";
     Tallied result = tally_of(members);
     EXPECT_EQ(result.active, 3u);
@@ -65,10 +63,8 @@ TEST(MemberTally, ShortAndLongRecords)
 
 TEST(MemberTally, TwoGroupsSplitOnTheFirstGroupLetter)
 {
-    std::string members = member_record('M', 'T', {{2, "A"}}) + "\r\n"
-        + member_record('F', 'T', {{2, "A"}}) + "\r\n"
-        + member_record('X', 'T', {{2, "B"}}) + "\r\n"
-        + member_record('m', 'T', {{2, "B"}}) + "\r\n";
+    std::string members = member_record('M', 'T', {{2, "A"}}) + "\r\n" + member_record('F', 'T', {{2, "A"}}) + "\r\n"
+        + member_record('X', 'T', {{2, "B"}}) + "\r\n" + member_record('m', 'T', {{2, "B"}}) + "\r\n";
     Tallied split = tally_of(members, true, 'M');
     EXPECT_EQ(split.active, 4u);
     EXPECT_EQ(split.tally.count(1, 2, 1, 1), 1);
@@ -126,19 +122,29 @@ TEST(MemberTally, MatchesThePlainReadingOnGeneratedMembers)
                 line[i] = static_cast<char>('A' + random() % 27);
             // Now and then a damaged record: cut short, too long, or with stray bytes.
             switch (random() % 16) {
-            case 0: line.resize(random() % 254); break;
-            case 1: line += std::string(random() % 8 == 0 ? 300000 : random() % 600, 'Q'); break;
-            case 2: line[random() % 254] = odd_bytes[random() % (round == 0 ? odd_bytes.size() : 7)]; break;
-            case 3: case 4: case 5: {
+            case 0:
+                line.resize(random() % 254);
+                break;
+            case 1:
+                line += std::string(random() % 8 == 0 ? 300000 : random() % 600, 'Q');
+                break;
+            case 2:
+                line[random() % 254] = odd_bytes[random() % (round == 0 ? odd_bytes.size() : 7)];
+                break;
+            case 3:
+            case 4:
+            case 5: {
                 // Unused slots: a run of blanks, sometimes with one answer inside.
                 std::size_t from = 104 + random() % 150;
                 std::size_t to = std::min<std::size_t>(254, from + random() % 40);
-                std::fill(line.begin() + static_cast<std::ptrdiff_t>(from), line.begin() + static_cast<std::ptrdiff_t>(to), ' ');
+                std::fill(line.begin() + static_cast<std::ptrdiff_t>(from),
+                          line.begin() + static_cast<std::ptrdiff_t>(to), ' ');
                 if (random() % 2 == 0)
                     line[104 + random() % 150] = 'C';
                 break;
             }
-            default: break;
+            default:
+                break;
             }
             members += line + "\r\n";
         }

@@ -30,22 +30,22 @@ TEST_P(HeaderNumber, Reads)
     EXPECT_EQ(header_number(GetParam().text), GetParam().slots) << '"' << GetParam().text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeaderNumber, testing::Values(
-    HeaderCase{"3", 3}, HeaderCase{"0", 0}, HeaderCase{"007", 7},
-    HeaderCase{"  3", 3}, HeaderCase{"\t3\t ", 3}, HeaderCase{"3 ", 3},
-    HeaderCase{"+3", 3}, HeaderCase{"-3", -3}, HeaderCase{" -3 ", -3},
-    HeaderCase{"", std::nullopt}, HeaderCase{" ", 0}, HeaderCase{"\t", 0},
-    HeaderCase{"+", 0}, HeaderCase{"-", 0}, HeaderCase{" - ", 0},
-    HeaderCase{"3x", std::nullopt}, HeaderCase{"3 7", std::nullopt},
-    HeaderCase{"- 3", std::nullopt}, HeaderCase{"+-3", std::nullopt}, HeaderCase{"3-", std::nullopt},
-    HeaderCase{"32767", 32767}, HeaderCase{"-32767", -32767},
-    HeaderCase{"32768", std::nullopt}, HeaderCase{"-32768", std::nullopt},
-    HeaderCase{"99999999999999999999", std::nullopt}, HeaderCase{"4294967299", std::nullopt},
-    HeaderCase{"16#1F", 31}, HeaderCase{"16#1f", 31}, HeaderCase{"2#11", 3}, HeaderCase{"-2#11", -3},
-    HeaderCase{"36#Z", 35}, HeaderCase{" 8#17 ", 15}, HeaderCase{"16#7FFF", 32767},
-    HeaderCase{"16#8000", std::nullopt}, HeaderCase{"2#12", std::nullopt}, HeaderCase{"1#0", std::nullopt},
-    HeaderCase{"37#1", std::nullopt}, HeaderCase{"16#", std::nullopt}, HeaderCase{"#1", std::nullopt},
-    HeaderCase{"16 #1", std::nullopt}, HeaderCase{"16# 1", std::nullopt}, HeaderCase{"16#1#1", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeaderNumber,
+    testing::Values(HeaderCase{"3", 3}, HeaderCase{"0", 0}, HeaderCase{"007", 7}, HeaderCase{"  3", 3},
+                    HeaderCase{"\t3\t ", 3}, HeaderCase{"3 ", 3}, HeaderCase{"+3", 3}, HeaderCase{"-3", -3},
+                    HeaderCase{" -3 ", -3}, HeaderCase{"", std::nullopt}, HeaderCase{" ", 0}, HeaderCase{"\t", 0},
+                    HeaderCase{"+", 0}, HeaderCase{"-", 0}, HeaderCase{" - ", 0}, HeaderCase{"3x", std::nullopt},
+                    HeaderCase{"3 7", std::nullopt}, HeaderCase{"- 3", std::nullopt}, HeaderCase{"+-3", std::nullopt},
+                    HeaderCase{"3-", std::nullopt}, HeaderCase{"32767", 32767}, HeaderCase{"-32767", -32767},
+                    HeaderCase{"32768", std::nullopt}, HeaderCase{"-32768", std::nullopt},
+                    HeaderCase{"99999999999999999999", std::nullopt}, HeaderCase{"4294967299", std::nullopt},
+                    HeaderCase{"16#1F", 31}, HeaderCase{"16#1f", 31}, HeaderCase{"2#11", 3}, HeaderCase{"-2#11", -3},
+                    HeaderCase{"36#Z", 35}, HeaderCase{" 8#17 ", 15}, HeaderCase{"16#7FFF", 32767},
+                    HeaderCase{"16#8000", std::nullopt}, HeaderCase{"2#12", std::nullopt},
+                    HeaderCase{"1#0", std::nullopt}, HeaderCase{"37#1", std::nullopt}, HeaderCase{"16#", std::nullopt},
+                    HeaderCase{"#1", std::nullopt}, HeaderCase{"16 #1", std::nullopt},
+                    HeaderCase{"16# 1", std::nullopt}, HeaderCase{"16#1#1", std::nullopt}));
 
 struct LineKindCase {
     std::string line;
@@ -66,16 +66,18 @@ TEST_P(LineKind, IsRecognised)
     EXPECT_EQ(is_end_line(GetParam().line), GetParam().end) << '"' << GetParam().line << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineKind, testing::Values(
-    LineKindCase{"   A. Yes", true, false}, LineKindCase{"   Y. ", true, false},
-    LineKindCase{"   A. ", true, false}, LineKindCase{"   A.", false, false},
-    LineKindCase{"   Z. Maybe", false, false}, LineKindCase{"   a. yes", false, false},
-    LineKindCase{"  A. Yes", false, false}, LineKindCase{"\t  A. Yes", false, false},
-    LineKindCase{"   A.\tYes", false, false}, LineKindCase{"   A, Yes", false, false},
-    LineKindCase{"    A. Yes", false, false}, LineKindCase{"   @. Yes", false, false},
-    LineKindCase{"&X", false, true}, LineKindCase{"&x", false, true}, LineKindCase{"&Xtra", false, true},
-    LineKindCase{"&", false, false}, LineKindCase{"& X", false, false}, LineKindCase{"X&", false, false},
-    LineKindCase{"&Y", false, false}, LineKindCase{"", false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineKind,
+    testing::Values(LineKindCase{"   A. Yes", true, false}, LineKindCase{"   Y. ", true, false},
+                    LineKindCase{"   A. ", true, false}, LineKindCase{"   A.", false, false},
+                    LineKindCase{"   Z. Maybe", false, false}, LineKindCase{"   a. yes", false, false},
+                    LineKindCase{"  A. Yes", false, false}, LineKindCase{"\t  A. Yes", false, false},
+                    LineKindCase{"   A.\tYes", false, false}, LineKindCase{"   A, Yes", false, false},
+                    LineKindCase{"    A. Yes", false, false}, LineKindCase{"   @. Yes", false, false},
+                    LineKindCase{"&X", false, true}, LineKindCase{"&x", false, true},
+                    LineKindCase{"&Xtra", false, true}, LineKindCase{"&", false, false},
+                    LineKindCase{"& X", false, false}, LineKindCase{"X&", false, false},
+                    LineKindCase{"&Y", false, false}, LineKindCase{"", false, false}));
 
 // What a writer is told, one event a line.
 class EventLog : public ReportWriter {
@@ -135,18 +137,23 @@ TEST_P(PartEvents, EveryBeginningHasItsEnd)
     EXPECT_EQ(failure.has_value(), GetParam().failure);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PartEvents, testing::Values(
-    EventsCase{"end_lines", {"1", "Text", "   A. Yes", "&X", "0"},
-               "part MULTIPLE.1\nquestion 1 1\ntext Text\nanswer A 0\nend line\nquestion 2 0\nno end line\n"
-               "part ends\n"},
-    EventsCase{"to_the_end_of_the_file", {"2", "Text"},
-               "part MULTIPLE.1\nquestion 1 2\ntext Text\nno end line\npart ends\n"},
-    EventsCase{"header_no_number", {"1", "&x", "3x", "Never"},
-               "part MULTIPLE.1\nquestion 1 1\nend line\npart ends\n"},
-    EventsCase{"overflow", {"1", "&X", "1", "Before", "   A. Boom", "After"},
-               "part MULTIPLE.1\nquestion 1 1\nend line\nquestion 2 1\ntext Before\nno end line\npart ends\n",
-               true},
-    EventsCase{"empty_file", {}, ""}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PartEvents,
+    testing::Values(
+        EventsCase{"end_lines",
+                   {"1", "Text", "   A. Yes", "&X", "0"},
+                   "part MULTIPLE.1\nquestion 1 1\ntext Text\nanswer A 0\nend line\nquestion 2 0\nno end line\n"
+                   "part ends\n"},
+        EventsCase{"to_the_end_of_the_file",
+                   {"2", "Text"},
+                   "part MULTIPLE.1\nquestion 1 2\ntext Text\nno end line\npart ends\n"},
+        EventsCase{
+            "header_no_number", {"1", "&x", "3x", "Never"}, "part MULTIPLE.1\nquestion 1 1\nend line\npart ends\n"},
+        EventsCase{"overflow",
+                   {"1", "&X", "1", "Before", "   A. Boom", "After"},
+                   "part MULTIPLE.1\nquestion 1 1\nend line\nquestion 2 1\ntext Before\nno end line\npart ends\n",
+                   true},
+        EventsCase{"empty_file", {}, ""}),
     CaseName());
 
 }

@@ -19,9 +19,17 @@ namespace {
 // whose first answer passes 100%; an answer nobody was asked.  Then a
 // header at the end of the file.
 const std::string part_file = crlf_lines({
-    "1", "Tom & \"Jerry\" <ask>", "   A. Yes, a lot", "   B. No", "&X",
-    "2A", "   A. Many", "&x",
-    "1", "   A. Nobody", "&X",
+    "1",
+    "Tom & \"Jerry\" <ask>",
+    "   A. Yes, a lot",
+    "   B. No",
+    "&X",
+    "2A",
+    "   A. Many",
+    "&x",
+    "1",
+    "   A. Nobody",
+    "&X",
     "0",
 });
 
@@ -102,40 +110,42 @@ std::string after_body_start(const std::string& page)
 
 TEST(JsonReport, OneGroup)
 {
-    EXPECT_EQ(report<JsonReportWriter>(*sample_state(false), part_file),
-              "{\"prepared\": \"1993-03-15T14:05:09\", \"active_callers\": 5, \"groups\": [], \"parts\": [\r\n"
-              " {\"file\": \"MULTIPLE.1\", \"questions\": [\r\n"
-              "  {\"slot\": 1, \"slots\": 1, \"lines\": [\r\n"
-              "   {\"text\": \"Tom & \\\"Jerry\\\" <ask>\"},\r\n"
-              "   {\"answer\": \"A\", \"text\": \"Yes, a lot\", \"counts\": [3], \"percents\": [75]},\r\n"
-              "   {\"answer\": \"B\", \"text\": \"No\", \"counts\": [1], \"percents\": [25]}], \"end_line\": true},\r\n"
-              "  {\"slot\": 2, \"slots\": 2, \"lines\": [\r\n"
-              "   {\"answer\": \"A\", \"text\": \"Many\", \"counts\": [5], \"percents\": [250]}], \"end_line\": true},\r\n"
-              "  {\"slot\": 4, \"slots\": 1, \"lines\": [\r\n"
-              "   {\"answer\": \"A\", \"text\": \"Nobody\", \"counts\": [0], \"percents\": [null]}], \"end_line\": true},\r\n"
-              "  {\"slot\": 5, \"slots\": 0, \"lines\": [], \"end_line\": false}]}],\r\n"
-              " \"error\": null}\r\n");
+    EXPECT_EQ(
+        report<JsonReportWriter>(*sample_state(false), part_file),
+        "{\"prepared\": \"1993-03-15T14:05:09\", \"active_callers\": 5, \"groups\": [], \"parts\": [\r\n"
+        " {\"file\": \"MULTIPLE.1\", \"questions\": [\r\n"
+        "  {\"slot\": 1, \"slots\": 1, \"lines\": [\r\n"
+        "   {\"text\": \"Tom & \\\"Jerry\\\" <ask>\"},\r\n"
+        "   {\"answer\": \"A\", \"text\": \"Yes, a lot\", \"counts\": [3], \"percents\": [75]},\r\n"
+        "   {\"answer\": \"B\", \"text\": \"No\", \"counts\": [1], \"percents\": [25]}], \"end_line\": true},\r\n"
+        "  {\"slot\": 2, \"slots\": 2, \"lines\": [\r\n"
+        "   {\"answer\": \"A\", \"text\": \"Many\", \"counts\": [5], \"percents\": [250]}], \"end_line\": true},\r\n"
+        "  {\"slot\": 4, \"slots\": 1, \"lines\": [\r\n"
+        "   {\"answer\": \"A\", \"text\": \"Nobody\", \"counts\": [0], \"percents\": [null]}], \"end_line\": true},\r\n"
+        "  {\"slot\": 5, \"slots\": 0, \"lines\": [], \"end_line\": false}]}],\r\n"
+        " \"error\": null}\r\n");
 }
 
 TEST(JsonReport, TwoGroups)
 {
-    EXPECT_EQ(printable(report<JsonReportWriter>(*sample_state(true), part_file)),
-              printable("{\"prepared\": \"1993-03-15T14:05:09\", \"active_callers\": 5, \"groups\": [\"M\", \"é\"], "
-                        "\"parts\": [\r\n"
-                        " {\"file\": \"MULTIPLE.1\", \"questions\": [\r\n"
-                        "  {\"slot\": 1, \"slots\": 1, \"lines\": [\r\n"
-                        "   {\"text\": \"Tom & \\\"Jerry\\\" <ask>\"},\r\n"
-                        "   {\"answer\": \"A\", \"text\": \"Yes, a lot\", \"counts\": [3, 0], \"percents\": [75, null]},\r\n"
-                        "   {\"answer\": \"B\", \"text\": \"No\", \"counts\": [1, 0], \"percents\": [25, null]}], "
-                        "\"end_line\": true},\r\n"
-                        "  {\"slot\": 2, \"slots\": 2, \"lines\": [\r\n"
-                        "   {\"answer\": \"A\", \"text\": \"Many\", \"counts\": [5, 1], \"percents\": [250, 100]}], "
-                        "\"end_line\": true},\r\n"
-                        "  {\"slot\": 4, \"slots\": 1, \"lines\": [\r\n"
-                        "   {\"answer\": \"A\", \"text\": \"Nobody\", \"counts\": [0, 0], \"percents\": [null, null]}], "
-                        "\"end_line\": true},\r\n"
-                        "  {\"slot\": 5, \"slots\": 0, \"lines\": [], \"end_line\": false}]}],\r\n"
-                        " \"error\": null}\r\n"));
+    EXPECT_EQ(
+        printable(report<JsonReportWriter>(*sample_state(true), part_file)),
+        printable("{\"prepared\": \"1993-03-15T14:05:09\", \"active_callers\": 5, \"groups\": [\"M\", \"é\"], "
+                  "\"parts\": [\r\n"
+                  " {\"file\": \"MULTIPLE.1\", \"questions\": [\r\n"
+                  "  {\"slot\": 1, \"slots\": 1, \"lines\": [\r\n"
+                  "   {\"text\": \"Tom & \\\"Jerry\\\" <ask>\"},\r\n"
+                  "   {\"answer\": \"A\", \"text\": \"Yes, a lot\", \"counts\": [3, 0], \"percents\": [75, null]},\r\n"
+                  "   {\"answer\": \"B\", \"text\": \"No\", \"counts\": [1, 0], \"percents\": [25, null]}], "
+                  "\"end_line\": true},\r\n"
+                  "  {\"slot\": 2, \"slots\": 2, \"lines\": [\r\n"
+                  "   {\"answer\": \"A\", \"text\": \"Many\", \"counts\": [5, 1], \"percents\": [250, 100]}], "
+                  "\"end_line\": true},\r\n"
+                  "  {\"slot\": 4, \"slots\": 1, \"lines\": [\r\n"
+                  "   {\"answer\": \"A\", \"text\": \"Nobody\", \"counts\": [0, 0], \"percents\": [null, null]}], "
+                  "\"end_line\": true},\r\n"
+                  "  {\"slot\": 5, \"slots\": 0, \"lines\": [], \"end_line\": false}]}],\r\n"
+                  " \"error\": null}\r\n"));
 }
 
 TEST(JsonReport, NoPartFile)
@@ -195,8 +205,8 @@ TEST(JsonReport, FailureBeforeTheHeading)
               " \"error\": {\"class\": \"File not found\", \"file\": \"MEMBERS\", \"code\": 1032, \"status\": 2, "
               "\"reason\": \"No such file or directory\"}}\r\n");
     // In two-group mode the letters of MENUS are known before MEMBERS is read.
-    std::string document = failed_before_heading<JsonReportWriter>(open_failure("MEMBERS", ENOENT),
-                                                                   *sample_state(true));
+    std::string document =
+        failed_before_heading<JsonReportWriter>(open_failure("MEMBERS", ENOENT), *sample_state(true));
     EXPECT_TRUE(document.starts_with(
         "{\"prepared\": null, \"active_callers\": null, \"groups\": [\"M\", \"é\"], \"parts\": [],\r\n"))
         << printable(document);
@@ -294,18 +304,18 @@ TEST(HtmlReport, GroupHeaderNamedWhateverItsLetter)
     state->group_letter1 = ' ';
     state->group_letter2 = '\0';
     std::string page = report<HtmlReportWriter>(*state, part_file);
-    EXPECT_NE(page.find("<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group1\">Group  </span></th>"
-                        "<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group2\">Group  </span></th>"),
-              std::string::npos)
+    EXPECT_NE(
+        page.find("<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group1\">Group  </span></th>"
+                  "<th scope=\"col\" colspan=\"2\" class=\"numbers\"><span class=\"group group2\">Group  </span></th>"),
+        std::string::npos)
         << printable(page);
 }
 
 // Each table is named by the text lines of its question before it.
 TEST(HtmlReport, TablesNamedByTheirQuestion)
 {
-    const std::string file = crlf_lines({"1", "First", "   A. Yes", "&X",
-                                         "1", "   A. Unnamed", "&X",
-                                         "1", "Second", "More", "   A. Yes", "Then", "   A. No", "&X"});
+    const std::string file = crlf_lines({"1", "First", "   A. Yes", "&X", "1", "   A. Unnamed", "&X", "1", "Second",
+                                         "More", "   A. Yes", "Then", "   A. No", "&X"});
     std::string page = report<HtmlReportWriter>(*sample_state(false), file);
     std::vector<std::string> tables = elements(page, "<table", ">\r\n");
     ASSERT_EQ(tables.size(), 4u) << page;
@@ -324,8 +334,7 @@ TEST(HtmlReport, TablesNamedByTheirQuestion)
 TEST(HtmlReport, BodyHoldsAMainPartWithTheHeading)
 {
     std::string page = report<HtmlReportWriter>(*sample_state(false), part_file);
-    EXPECT_TRUE(after_body_start(page).starts_with("<main>\r\n<h1>TALVORK report</h1>\r\n<header>\r\n"))
-        << page;
+    EXPECT_TRUE(after_body_start(page).starts_with("<main>\r\n<h1>TALVORK report</h1>\r\n<header>\r\n")) << page;
     EXPECT_TRUE(page.ends_with("</section>\r\n</main>\r\n</body>\r\n</html>\r\n")) << page;
     // Every line ends CR LF.
     for (std::size_t at = page.find('\n'); at != std::string::npos; at = page.find('\n', at + 1))

@@ -29,24 +29,52 @@ const std::string long_answer = "   E. Sometimes " + std::string(64, '.');
 // Four active members: two of group M, two of group F, one more inactive.
 void write_questionnaire(const FixtureDirectory& directory)
 {
-    directory.write("MEMBERS", crlf_lines({
-        member_record('M', 'T', {{1, "AABC"}}),
-        member_record('F', 'T', {{1, "BBCA"}}),
-        member_record('M', 'T', {{1, "A CA"}}),
-        member_record('F', 'F', {{1, "AAAA"}, {4, "A"}}),
-        member_record('F', 'T', {{1, "ZCA "}}),
-    }));
-    directory.write("MULTIPLE.1", crlf_lines({
-        "1", "Do you like the board?", "   A. Yes", "   B. No", "   Z. Maybe", "  A. Two blanks", long_text, "&X",
-        "2A", "Pick two of these", "   A. Red", "   B. Green", "   C. Blue", "   D. Grey", "&x",
-        "0", "A note without answers.", "&X trailing text",
-        "1n", "How often?", "   A. Often", "   C. Never", long_answer,
-    }));
+    directory.write("MEMBERS",
+                    crlf_lines({
+                        member_record('M', 'T', {{1, "AABC"}}),
+                        member_record('F', 'T', {{1, "BBCA"}}),
+                        member_record('M', 'T', {{1, "A CA"}}),
+                        member_record('F', 'F', {{1, "AAAA"}, {4, "A"}}),
+                        member_record('F', 'T', {{1, "ZCA "}}),
+                    }));
+    directory.write("MULTIPLE.1",
+                    crlf_lines({
+                        "1",
+                        "Do you like the board?",
+                        "   A. Yes",
+                        "   B. No",
+                        "   Z. Maybe",
+                        "  A. Two blanks",
+                        long_text,
+                        "&X",
+                        "2A",
+                        "Pick two of these",
+                        "   A. Red",
+                        "   B. Green",
+                        "   C. Blue",
+                        "   D. Grey",
+                        "&x",
+                        "0",
+                        "A note without answers.",
+                        "&X trailing text",
+                        "1n",
+                        "How often?",
+                        "   A. Often",
+                        "   C. Never",
+                        long_answer,
+                    }));
     std::filesystem::create_directory(directory.path() / "MULTIPLE.2");
     directory.write("MULTIPLE.3", "");
-    directory.write("MULTIPLE.4", crlf_lines({
-        "1", "Nobody answers this.", "   A. Yes", "&X", "3x", "Never printed", "   A. Never printed",
-    }));
+    directory.write("MULTIPLE.4",
+                    crlf_lines({
+                        "1",
+                        "Nobody answers this.",
+                        "   A. Yes",
+                        "&X",
+                        "3x",
+                        "Never printed",
+                        "   A. Never printed",
+                    }));
     directory.write("MULTIPLE.5", "1\n   A. Yes\n&X\n");
 }
 
@@ -61,41 +89,42 @@ TEST(Talvork, SingleGroupReport)
     FixtureDirectory directory;
     write_questionnaire(directory);
     ProgramResult result = talvork(directory);
-    expect_report(result.output, crlf_lines({
-        "4 active callers",
-        "",
-        "",
-        "*** MULTIPLE.1 ***",
-        "",
-        "Do you like the board?",
-        "   2  67%   A. Yes",
-        "   1  33%   B. No",
-        "   Z. Maybe",
-        "  A. Two blanks",
-        std::string(80, '='),
-        "",
-        "Pick two of these",
-        "   2  67%   A. Red",
-        "   2  67%   B. Green",
-        "   3 100%   C. Blue",
-        "   0   0%   D. Grey",
-        "",
-        "A note without answers.",
-        "",
-        "How often?",
-        "   2  67%   A. Often",
-        "   1  33%   C. Never",
-        "   0   0%" + long_answer.substr(0, 70),
-        "",
-        "*** MULTIPLE.4 ***",
-        "",
-        "Nobody answers this.",
-        "   0    %   A. Yes",
-        "",
-        "",
-        "*** MULTIPLE.5 ***",
-        "",
-    }));
+    expect_report(result.output,
+                  crlf_lines({
+                      "4 active callers",
+                      "",
+                      "",
+                      "*** MULTIPLE.1 ***",
+                      "",
+                      "Do you like the board?",
+                      "   2  67%   A. Yes",
+                      "   1  33%   B. No",
+                      "   Z. Maybe",
+                      "  A. Two blanks",
+                      std::string(80, '='),
+                      "",
+                      "Pick two of these",
+                      "   2  67%   A. Red",
+                      "   2  67%   B. Green",
+                      "   3 100%   C. Blue",
+                      "   0   0%   D. Grey",
+                      "",
+                      "A note without answers.",
+                      "",
+                      "How often?",
+                      "   2  67%   A. Often",
+                      "   1  33%   C. Never",
+                      "   0   0%" + long_answer.substr(0, 70),
+                      "",
+                      "*** MULTIPLE.4 ***",
+                      "",
+                      "Nobody answers this.",
+                      "   0    %   A. Yes",
+                      "",
+                      "",
+                      "*** MULTIPLE.5 ***",
+                      "",
+                  }));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errors, questionnaire_notes);
 }
@@ -144,14 +173,14 @@ TEST(Talvork, TwoGroupReport)
     // that the argument was taken for "/2" alone; an argument without it
     // is noted as ignored all the same.
     const std::string why = ": its switches are /2, --json and --html\n";
-    for (const auto& [arguments, notes] : {
-             std::pair{std::vector<std::string>{"/2"}, std::string()},
-             {{"x/20"}, "TALVORK: taking 'x/20' for /2 alone" + why},
-             {{"report", "for/2groups"},
-              "TALVORK: ignoring 'report'" + why + "TALVORK: taking 'for/2groups' for /2 alone" + why},
-             {{"/2", "--htlm"}, "TALVORK: ignoring '--htlm'" + why},
-             {{"--htlm", "/2", "/2"}, "TALVORK: ignoring '--htlm'" + why},
-             {{"--html/2", "a/2b"}, "TALVORK: taking '--html/2 a/2b' for /2 alone" + why}}) {
+    for (const auto& [arguments, notes] :
+         {std::pair{std::vector<std::string>{"/2"}, std::string()},
+          {{"x/20"}, "TALVORK: taking 'x/20' for /2 alone" + why},
+          {{"report", "for/2groups"},
+           "TALVORK: ignoring 'report'" + why + "TALVORK: taking 'for/2groups' for /2 alone" + why},
+          {{"/2", "--htlm"}, "TALVORK: ignoring '--htlm'" + why},
+          {{"--htlm", "/2", "/2"}, "TALVORK: ignoring '--htlm'" + why},
+          {{"--html/2", "a/2b"}, "TALVORK: taking '--html/2 a/2b' for /2 alone" + why}}) {
         ProgramResult result = talvork(directory, arguments);
         expect_report(result.output, expected);
         EXPECT_EQ(result.status, 1);
@@ -171,15 +200,14 @@ TEST(Talvork, ArgumentsWithoutMeaningAreNoted)
     directory.write("MEMBERS", crlf_lines({member_record('M', 'T', {{1, "A"}})}));
     directory.write("MULTIPLE.1", crlf_lines({"1", "   A. Yes", "&X"}));
     const std::string why = ": its switches are /2, --json and --html\n";
-    for (const auto& [arguments, note] : {
-             std::pair{std::vector<std::string>{"-2"}, "TALVORK: ignoring '-2'" + why},
-             {{"2"}, "TALVORK: ignoring '2'" + why},
-             {{"report", "-two"}, "TALVORK: ignoring 'report -two'" + why},
-             {{""}, "TALVORK: ignoring ''" + why},
-             {{}, std::string()}}) {
+    for (const auto& [arguments, note] : {std::pair{std::vector<std::string>{"-2"}, "TALVORK: ignoring '-2'" + why},
+                                          {{"2"}, "TALVORK: ignoring '2'" + why},
+                                          {{"report", "-two"}, "TALVORK: ignoring 'report -two'" + why},
+                                          {{""}, "TALVORK: ignoring ''" + why},
+                                          {{}, std::string()}}) {
         ProgramResult result = talvork(directory, arguments);
-        expect_report(result.output, crlf_lines({"1 active callers", "", "", "*** MULTIPLE.1 ***", "",
-                                                 "   1 100%   A. Yes", ""}));
+        expect_report(result.output,
+                      crlf_lines({"1 active callers", "", "", "*** MULTIPLE.1 ***", "", "   1 100%   A. Yes", ""}));
         EXPECT_EQ(result.errors, note);
         EXPECT_EQ(result.status, 0);
     }
@@ -222,9 +250,15 @@ TEST(Talvork, MenusLettersComeThroughTheLineField)
     directory.write("MENUS", crlf_lines({"GROUPS", ""}));
     directory.write("MULTIPLE.1", crlf_lines({"1", "   A. Yes"}));
     ProgramResult result = talvork(directory, {"/2"});
-    expect_report(result.output, crlf_lines({
-        "2 active callers", "", "", "*** MULTIPLE.1 ***", "", "   1 /100%   1R/100%   A. Yes",
-    }));
+    expect_report(result.output,
+                  crlf_lines({
+                      "2 active callers",
+                      "",
+                      "",
+                      "*** MULTIPLE.1 ***",
+                      "",
+                      "   1 /100%   1R/100%   A. Yes",
+                  }));
 }
 
 struct FailureCase {
@@ -253,29 +287,41 @@ TEST_P(TalvorkFailure, EndsInTheErrorReport)
     EXPECT_EQ(result.errors, GetParam().note);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TalvorkFailure, testing::Values(
-    FailureCase{"missing_members", {}, [](const FixtureDirectory& d) { d.write("MENUS", "A\r\nMF\r\n"); },
-        {"", "? Error: File not found error in file MEMBERS", "  Error Code 1032, Status  0002",
-         "  TALVORK: MEMBERS: No such file or directory"},
-        "TALVORK: MEMBERS: No such file or directory\n"},
-    FailureCase{"members_is_a_directory", {}, [](const FixtureDirectory& d) {
-            std::filesystem::create_directory(d.path() / "MEMBERS"); },
-        {"", "? Error: Protected file error in file MEMBERS", "  Error Code 1035, Status  0005",
-         "  TALVORK: MEMBERS: Is a directory"},
-        "TALVORK: MEMBERS: Is a directory\n"},
-    FailureCase{"missing_menus", {"/2"}, [](const FixtureDirectory& d) { d.write("MEMBERS", ""); },
-        {"", "? Error: File not found error in file MENUS", "  Error Code 1032, Status  0002",
-         "  TALVORK: MENUS: No such file or directory"},
-        "TALVORK: MENUS: No such file or directory\n"},
-    FailureCase{"menus_with_one_line", {"/2"}, [](const FixtureDirectory& d) {
-            d.write("MEMBERS", ""); d.write("MENUS", "GROUPS\r\n"); },
-        {"", "? Error: Operation error in file MENUS", "  Error Code 1103", "  TALVORK: MENUS"},
-        "TALVORK: MENUS: no second line, which holds the group letters\n"},
-    FailureCase{"menus_is_a_directory", {"/2"}, [](const FixtureDirectory& d) {
-            std::filesystem::create_directory(d.path() / "MENUS"); },
-        {"", "? Error: Protected file error in file MENUS", "  Error Code 1035, Status  0005",
-         "  TALVORK: MENUS: Is a directory"},
-        "TALVORK: MENUS: Is a directory\n"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TalvorkFailure,
+    testing::Values(
+        FailureCase{"missing_members",
+                    {},
+                    [](const FixtureDirectory& d) { d.write("MENUS", "A\r\nMF\r\n"); },
+                    {"", "? Error: File not found error in file MEMBERS", "  Error Code 1032, Status  0002",
+                     "  TALVORK: MEMBERS: No such file or directory"},
+                    "TALVORK: MEMBERS: No such file or directory\n"},
+        FailureCase{"members_is_a_directory",
+                    {},
+                    [](const FixtureDirectory& d) { std::filesystem::create_directory(d.path() / "MEMBERS"); },
+                    {"", "? Error: Protected file error in file MEMBERS", "  Error Code 1035, Status  0005",
+                     "  TALVORK: MEMBERS: Is a directory"},
+                    "TALVORK: MEMBERS: Is a directory\n"},
+        FailureCase{"missing_menus",
+                    {"/2"},
+                    [](const FixtureDirectory& d) { d.write("MEMBERS", ""); },
+                    {"", "? Error: File not found error in file MENUS", "  Error Code 1032, Status  0002",
+                     "  TALVORK: MENUS: No such file or directory"},
+                    "TALVORK: MENUS: No such file or directory\n"},
+        FailureCase{"menus_with_one_line",
+                    {"/2"},
+                    [](const FixtureDirectory& d) {
+                        d.write("MEMBERS", "");
+                        d.write("MENUS", "GROUPS\r\n");
+                    },
+                    {"", "? Error: Operation error in file MENUS", "  Error Code 1103", "  TALVORK: MENUS"},
+                    "TALVORK: MENUS: no second line, which holds the group letters\n"},
+        FailureCase{"menus_is_a_directory",
+                    {"/2"},
+                    [](const FixtureDirectory& d) { std::filesystem::create_directory(d.path() / "MENUS"); },
+                    {"", "? Error: Protected file error in file MENUS", "  Error Code 1035, Status  0005",
+                     "  TALVORK: MENUS: Is a directory"},
+                    "TALVORK: MENUS: Is a directory\n"}),
     CaseName());
 
 // On a terminal the error report is in sight, so it is not noted as well.
@@ -298,8 +344,8 @@ TEST(Talvork, ErrorReportOnATerminalIsNotNoted)
 
 struct OverflowCase {
     const char* name;
-    int first;  // members who answered slot 1 with B
-    int later;  // members who answered only slot 2, with A
+    int first;                // members who answered slot 1 with B
+    int later;                // members who answered only slot 2, with A
     std::string answer_line;  // empty when the percentage overflows
 };
 
@@ -317,12 +363,12 @@ TEST_P(PercentageOverflow, StopsTheReportOnlyAbove32767)
     directory.write("MULTIPLE.1", crlf_lines({"2", "Question", "   B. Bee", "   A. Ay", "&X"}));
     directory.write("MULTIPLE.2", crlf_lines({"1", "   A. Never reached"}));
     ProgramResult result = talvork(directory);
-    std::vector<std::string> expected{std::to_string(c.first + c.later) + " active callers", "", "",
-                                      "*** MULTIPLE.1 ***", "", "Question",
-                                      "   " + std::to_string(c.first) + " 100%   B. Bee"};
+    std::vector<std::string> expected{
+        std::to_string(c.first + c.later) + " active callers", "", "", "*** MULTIPLE.1 ***", "", "Question",
+        "   " + std::to_string(c.first) + " 100%   B. Bee"};
     if (!c.answer_line.empty()) {
-        expected.insert(expected.end(), {c.answer_line, "", "", "*** MULTIPLE.2 ***", "",
-                                         "   0    %   A. Never reached"});
+        expected.insert(expected.end(),
+                        {c.answer_line, "", "", "*** MULTIPLE.2 ***", "", "   0    %   A. Never reached"});
         expect_report(result.output, crlf_lines(expected));
         EXPECT_EQ(result.errors, "");
         EXPECT_EQ(result.status, 0);
@@ -334,13 +380,13 @@ TEST_P(PercentageOverflow, StopsTheReportOnlyAbove32767)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PercentageOverflow, testing::Values(
-    OverflowCase{"Wide", 1, 327, " 327 32700%   A. Ay"},
-    // 983 of 3 is 32766.67, rounded to the largest.
-    OverflowCase{"Largest", 3, 983, " 983 32767%   A. Ay"},
-    OverflowCase{"JustAboveTheLargest", 3, 984, ""},
-    OverflowCase{"Above", 1, 328, ""}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, PercentageOverflow,
+                         testing::Values(OverflowCase{"Wide", 1, 327, " 327 32700%   A. Ay"},
+                                         // 983 of 3 is 32766.67, rounded to the largest.
+                                         OverflowCase{"Largest", 3, 983, " 983 32767%   A. Ay"},
+                                         OverflowCase{"JustAboveTheLargest", 3, 984, ""},
+                                         OverflowCase{"Above", 1, 328, ""}),
+                         CaseName());
 
 // The switch /2 is looked for in the arguments, not in the path by which
 // the program was started.
@@ -355,8 +401,8 @@ TEST(Talvork, TwoGroupSwitchIsNotTakenFromTheProgramPath)
     std::filesystem::path started_as = program_directory / program.filename();
     std::filesystem::create_symlink(program, started_as);
     ProgramResult result = run_program(started_as.string(), {}, directory.path());
-    expect_report(result.output, crlf_lines({"1 active callers", "", "", "*** MULTIPLE.1 ***", "",
-                                             "   1 100%   A. Yes", ""}));
+    expect_report(result.output,
+                  crlf_lines({"1 active callers", "", "", "*** MULTIPLE.1 ***", "", "   1 100%   A. Yes", ""}));
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -387,7 +433,7 @@ struct PreparedTime {
 
 PreparedTime prepared_time(std::time_t seconds)
 {
-    std::tm local {};
+    std::tm local{};
     localtime_r(&seconds, &local);
     char text[32];
     char json[32];
@@ -400,8 +446,7 @@ PreparedTime prepared_time(std::time_t seconds)
 
 // Whether some second from first to last is written as written in the
 // form that form picks.
-bool written_between(std::time_t first, std::time_t last, const std::string& output,
-                     std::string PreparedTime::*form)
+bool written_between(std::time_t first, std::time_t last, const std::string& output, std::string PreparedTime::*form)
 {
     for (std::time_t second = first; second <= last; ++second)
         if (output.find(prepared_time(second).*form) != std::string::npos)
@@ -434,8 +479,8 @@ TEST(Talvork, TimesAreTheLocalTimeOfTheZone)
         ProgramResult json = talvork(directory, {"--json"});
         ProgramResult html = talvork(directory, {"--html"});
         std::time_t last = std::time(nullptr);
-        EXPECT_TRUE(written_between(first, last, text.output.substr(0, text.output.find("\r\n")),
-                                    &PreparedTime::text)) << zone << ": " << text.output.substr(0, 60);
+        EXPECT_TRUE(written_between(first, last, text.output.substr(0, text.output.find("\r\n")), &PreparedTime::text))
+            << zone << ": " << text.output.substr(0, 60);
         EXPECT_TRUE(written_between(first, last, json.output, &PreparedTime::json))
             << zone << ": " << json.output.substr(0, 60);
         EXPECT_TRUE(written_between(first, last, html.output, &PreparedTime::html)) << zone;
@@ -460,8 +505,8 @@ TEST(Talvork, CountsBeyondSixteenBits)
     directory.write("MEMBERS", members);
     directory.write("MULTIPLE.2", crlf_lines({"1", "   C. Yes"}));
     ProgramResult result = talvork(directory);
-    expect_report(result.output, crlf_lines({"40000 active callers", "", "", "*** MULTIPLE.2 ***", "",
-                                      "40000 100%   C. Yes"}));
+    expect_report(result.output,
+                  crlf_lines({"40000 active callers", "", "", "*** MULTIPLE.2 ***", "", "40000 100%   C. Yes"}));
 }
 
 TEST(Talvork, EndMarkAndStrayLineFeedsInMembers)
@@ -470,12 +515,14 @@ TEST(Talvork, EndMarkAndStrayLineFeedsInMembers)
     std::string damaged = member_record('M', 'T', {{1, "A"}});
     damaged[20] = '\n';
     damaged[21] = '\r';
-    directory.write("MEMBERS", damaged + "\r\n" + member_record('M', 'T', {{1, "B"}}) + "\x1a\r\n"
-                                   + member_record('M', 'T', {{1, "C"}}) + "\r\n");
+    directory.write("MEMBERS",
+                    damaged + "\r\n" + member_record('M', 'T', {{1, "B"}}) + "\x1a\r\n"
+                        + member_record('M', 'T', {{1, "C"}}) + "\r\n");
     directory.write("MULTIPLE.1", crlf_lines({"1", "   A. a", "   B. b", "   C. c", "&X"}));
     ProgramResult result = talvork(directory);
-    expect_report(result.output, crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "",
-                                      "   1  50%   A. a", "   1  50%   B. b", "   0   0%   C. c", ""}));
+    expect_report(result.output,
+                  crlf_lines({"2 active callers", "", "", "*** MULTIPLE.1 ***", "", "   1  50%   A. a",
+                              "   1  50%   B. b", "   0   0%   C. c", ""}));
 }
 
 TEST(Talvork, EmptyMembersStillPrintsEverySection)
@@ -487,7 +534,8 @@ TEST(Talvork, EmptyMembersStillPrintsEverySection)
     ProgramResult result = talvork(directory);
     std::vector<std::string> expected{"0 active callers", ""};
     for (char part = '1'; part <= '5'; ++part)
-        expected.insert(expected.end(), {"", std::string("*** MULTIPLE.") + part + " ***", "", "   0    %   A. Yes", ""});
+        expected.insert(expected.end(),
+                        {"", std::string("*** MULTIPLE.") + part + " ***", "", "   0    %   A. Yes", ""});
     expect_report(result.output, crlf_lines(expected));
     EXPECT_EQ(result.status, 0);
 }
@@ -498,6 +546,8 @@ TEST(Talvork, SlotsOutsideThePartReadAsZero)
     std::string answers(30, 'A');
     answers[29] = 'B';
     directory.write("MEMBERS", crlf_lines({member_record('M', 'T', {{1, answers}})}));
+    // A row for each question block.
+    // clang-format off
     directory.write("MULTIPLE.1", crlf_lines({
         "29", "&X",                          // slots 1 to 29
         "5", "   A. Slot 30", "   B. Slot 30", "&X",  // folds slot 30 with four that do not exist
@@ -507,16 +557,30 @@ TEST(Talvork, SlotsOutsideThePartReadAsZero)
         "32767", "   A. Slot -7", "&X",
         "1", "   A. Far beyond", "&X",
     }));
+    // clang-format on
     ProgramResult result = talvork(directory);
-    expect_report(result.output, crlf_lines({
-        "1 active callers", "", "", "*** MULTIPLE.1 ***", "", "",
-        "   0   0%   A. Slot 30", "   1 100%   B. Slot 30", "",
-        "   0    %   A. Slot 35", "",
-        "   0    %   A. Slot 36", "",
-        "   0    %   A. Slot -4", "",
-        "   0    %   A. Slot -7", "",
-        "   0    %   A. Far beyond", "",
-    }));
+    expect_report(result.output,
+                  crlf_lines({
+                      "1 active callers",
+                      "",
+                      "",
+                      "*** MULTIPLE.1 ***",
+                      "",
+                      "",
+                      "   0   0%   A. Slot 30",
+                      "   1 100%   B. Slot 30",
+                      "",
+                      "   0    %   A. Slot 35",
+                      "",
+                      "   0    %   A. Slot 36",
+                      "",
+                      "   0    %   A. Slot -4",
+                      "",
+                      "   0    %   A. Slot -7",
+                      "",
+                      "   0    %   A. Far beyond",
+                      "",
+                  }));
     EXPECT_EQ(result.status, 0);
 }
 

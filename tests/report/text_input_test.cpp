@@ -44,19 +44,25 @@ TEST_P(LineReading, SplitsAsTheServiceWroteIt)
     EXPECT_EQ(lines_of(GetParam().bytes), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineReading, testing::Values(
-    LineCase{"empty_file", "", {}},
-    LineCase{"starts_with_end_mark", "\x1a" "A\r\n", {}},
-    LineCase{"one_line", "A\r\n", {"A"}},
-    LineCase{"last_line_without_end", "A\r\nB", {"A", "B"}},
-    LineCase{"extra_line_end_is_an_empty_line", "A\r\n\r\n", {"A", ""}},
-    LineCase{"end_mark_after_line_end_adds_nothing", "A\r\n\x1a", {"A"}},
-    LineCase{"end_mark_inside_a_line", "AB\x1a" "CD\r\nEF\r\n", {"AB"}},
-    LineCase{"lone_line_feed_is_data", "A\nB\r\nC", {"A\nB", "C"}},
-    LineCase{"lone_carriage_return_is_data", "A\rB\r\n", {"A\rB"}},
-    LineCase{"carriage_return_at_the_very_end", "A\r", {"A\r"}},
-    LineCase{"line_feed_first_on_a_line", "A\r\n\nB\r\n", {"A", "\nB"}},
-    LineCase{"tab_and_nul_are_data", std::string("A\t\0B\r\n", 6), {std::string("A\t\0B", 4)}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineReading,
+    testing::Values(LineCase{"empty_file", "", {}},
+                    LineCase{"starts_with_end_mark",
+                             "\x1a"
+                             "A\r\n",
+                             {}},
+                    LineCase{"one_line", "A\r\n", {"A"}}, LineCase{"last_line_without_end", "A\r\nB", {"A", "B"}},
+                    LineCase{"extra_line_end_is_an_empty_line", "A\r\n\r\n", {"A", ""}},
+                    LineCase{"end_mark_after_line_end_adds_nothing", "A\r\n\x1a", {"A"}},
+                    LineCase{"end_mark_inside_a_line",
+                             "AB\x1a"
+                             "CD\r\nEF\r\n",
+                             {"AB"}},
+                    LineCase{"lone_line_feed_is_data", "A\nB\r\nC", {"A\nB", "C"}},
+                    LineCase{"lone_carriage_return_is_data", "A\rB\r\n", {"A\rB"}},
+                    LineCase{"carriage_return_at_the_very_end", "A\r", {"A\r"}},
+                    LineCase{"line_feed_first_on_a_line", "A\r\n\nB\r\n", {"A", "\nB"}},
+                    LineCase{"tab_and_nul_are_data", std::string("A\t\0B\r\n", 6), {std::string("A\t\0B", 4)}}),
     CaseName());
 
 TEST(LineReading, KeepsTheFirstCharactersAndSkipsTheRest)
@@ -83,8 +89,8 @@ TEST(LineReading, LinesAcrossTheFirstReadWhereverTheyStart)
     const std::size_t starts[] = {7, 4095, 4096, 4097, 70000};
     for (std::size_t start : starts) {
         for (std::size_t length : {buffer - start + 1, buffer - 4096, buffer - 1, buffer + 300}) {
-            std::string bytes = std::string(start - 2, 'a') + "\r\n" + "begin" + std::string(length - 5, 'y')
-                + "\r\nlast\r\n";
+            std::string bytes =
+                std::string(start - 2, 'a') + "\r\n" + "begin" + std::string(length - 5, 'y') + "\r\nlast\r\n";
             EXPECT_EQ(lines_of(bytes, 5), (Lines{"aaaaa", "begin", "last"})) << start << ' ' << length;
         }
     }
@@ -158,28 +164,32 @@ TEST_P(FirstRead, ShowsHowTheFileIsWritten)
 }
 
 // The buffer takes 262,144 bytes a read.
-INSTANTIATE_TEST_SUITE_P(Cases, FirstRead, testing::Values(
-    FirstReadCase{"CarriageReturnLineFeed", "A\r\nB\r\n", false},
-    FirstReadCase{"LineFeed", "A\nB\n", true},
-    // An LF inside a record of a CR LF file is data.
-    FirstReadCase{"LineFeedFirst", "\nA\r\n", false},
-    FirstReadCase{"LineFeedInTheFirstRecord", "A\nB\r\n", false},
-    FirstReadCase{"LaterLineFeedsAlone", "A\r\nB\nC\n", false},
-    FirstReadCase{"NoLineFeed", "A\rB", false},
-    FirstReadCase{"EmptyFile", "", false},
-    FirstReadCase{"LineFeedAfterTheEndMark", "A\x1a\n", false},
-    FirstReadCase{"PairAcrossReads", std::string(262'143, 'x') + "\r\n", false},
-    // Only the first read counts.
-    FirstReadCase{"LineFeedOnlyAfterTheFirstRead", std::string(262'144, 'x') + "\n", false},
-    FirstReadCase{"PairOnlyAfterTheFirstRead", line_feed_lines(131'072) + "A\r\n", true},
-    FirstReadCase{"ByteOrderMark", "\xEF\xBB\xBF" "1\r\n", false, true},
-    FirstReadCase{"ByteOrderMarkWithLineFeeds", "\xEF\xBB\xBF" "1\n", true, true},
-    FirstReadCase{"ByteOrderMarkCutShort", "\xEF\xBB", false},
-    FirstReadCase{"ByteOrderMarkLater", "1\r\n\xEF\xBB\xBF\r\n", false},
-    FirstReadCase{"DoubledCarriageReturns", "1\r\r\nA\r\r\n", false, false, true},
-    FirstReadCase{"DoubledCarriageReturnAtTheStart", "\r\r\n", false, false, true},
-    FirstReadCase{"DoubledCarriageReturnOnALaterLine", "1\r\nA\r\r\n", false},
-    FirstReadCase{"CarriageReturnBeforeALoneLineFeed", "1\r\rA\r\n", false}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstRead,
+    testing::Values(
+        FirstReadCase{"CarriageReturnLineFeed", "A\r\nB\r\n", false}, FirstReadCase{"LineFeed", "A\nB\n", true},
+        // An LF inside a record of a CR LF file is data.
+        FirstReadCase{"LineFeedFirst", "\nA\r\n", false}, FirstReadCase{"LineFeedInTheFirstRecord", "A\nB\r\n", false},
+        FirstReadCase{"LaterLineFeedsAlone", "A\r\nB\nC\n", false}, FirstReadCase{"NoLineFeed", "A\rB", false},
+        FirstReadCase{"EmptyFile", "", false}, FirstReadCase{"LineFeedAfterTheEndMark", "A\x1a\n", false},
+        FirstReadCase{"PairAcrossReads", std::string(262'143, 'x') + "\r\n", false},
+        // Only the first read counts.
+        FirstReadCase{"LineFeedOnlyAfterTheFirstRead", std::string(262'144, 'x') + "\n", false},
+        FirstReadCase{"PairOnlyAfterTheFirstRead", line_feed_lines(131'072) + "A\r\n", true},
+        FirstReadCase{"ByteOrderMark",
+                      "\xEF\xBB\xBF"
+                      "1\r\n",
+                      false, true},
+        FirstReadCase{"ByteOrderMarkWithLineFeeds",
+                      "\xEF\xBB\xBF"
+                      "1\n",
+                      true, true},
+        FirstReadCase{"ByteOrderMarkCutShort", "\xEF\xBB", false},
+        FirstReadCase{"ByteOrderMarkLater", "1\r\n\xEF\xBB\xBF\r\n", false},
+        FirstReadCase{"DoubledCarriageReturns", "1\r\r\nA\r\r\n", false, false, true},
+        FirstReadCase{"DoubledCarriageReturnAtTheStart", "\r\r\n", false, false, true},
+        FirstReadCase{"DoubledCarriageReturnOnALaterLine", "1\r\nA\r\r\n", false},
+        FirstReadCase{"CarriageReturnBeforeALoneLineFeed", "1\r\rA\r\n", false}),
     CaseName());
 
 TEST(LineField, ShorterLineLeavesEarlierCharactersBeyondIt)

@@ -128,7 +128,7 @@ extern "C" int close(int fd)
 
 extern "C" std::time_t time(std::time_t* into) noexcept
 {
-    std::timespec now {};
+    std::timespec now{};
     if (std::getenv("FAILING_CLOCK") != nullptr || clock_gettime(CLOCK_REALTIME, &now) != 0) {
         errno = EOVERFLOW;
         return static_cast<std::time_t>(-1);

@@ -42,10 +42,8 @@ void drain_pipes(int output_fd, int error_fd, ProgramResult& result)
 
 }
 
-ProgramResult run_program(const std::string& program,
-                          const std::vector<std::string>& arguments,
-                          const std::filesystem::path& directory,
-                          const std::string& output_path,
+ProgramResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::filesystem::path& directory, const std::string& output_path,
                           const std::string& error_path)
 {
     int output_pipe[2];
@@ -91,7 +89,7 @@ ProgramResult run_program(const std::string& program,
     ProgramResult result;
     drain_pipes(output_pipe[0], error_pipe[0], result);
     int wait_status = 0;
-    rusage usage {};
+    rusage usage{};
     while (wait4(child, &wait_status, 0, &usage) < 0 && errno == EINTR) { }
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
     result.peak_kib = usage.ru_maxrss;

@@ -18,8 +18,6 @@ struct ProgramResult {
 // (for example /dev/full) and ProgramResult::output stays empty; the same
 // for error_path, standard error and ProgramResult::errors.  An output_path
 // of closed_stream starts the program with standard output closed.
-ProgramResult run_program(const std::string& program,
-                          const std::vector<std::string>& arguments,
-                          const std::filesystem::path& directory,
-                          const std::string& output_path = "",
+ProgramResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::filesystem::path& directory, const std::string& output_path = "",
                           const std::string& error_path = "");

@@ -17,13 +17,19 @@ struct Program {
 };
 
 const Program programs[] = {
-    {"TALVORK", TALVORK_PATH, "Usage: TALVORK [/2] [--json | --html]",
-     {"--help | --version", "MEMBERS", "MULTIPLE.1 to", "MULTIPLE.5", "MENUS", " /2 ", " --json ", " --html ",
-      "UTF-8", "standard output", "Exit status: 0", "1 after the error report", "2 after a usage error"}},
-    {"ncexport", NCEXPORT_PATH, "Usage: ncexport [--csv | --json]",
+    {"TALVORK",
+     TALVORK_PATH,
+     "Usage: TALVORK [/2] [--json | --html]",
+     {"--help | --version", "MEMBERS", "MULTIPLE.1 to", "MULTIPLE.5", "MENUS", " /2 ", " --json ", " --html ", "UTF-8",
+      "standard output", "Exit status: 0", "1 after the error report", "2 after a usage error"}},
+    {"ncexport",
+     NCEXPORT_PATH,
+     "Usage: ncexport [--csv | --json]",
      {"--help | --version", "realname", "tab-separated", " --csv ", " --json ", "UTF-8", "standard output",
       "Exit status: 0", "1 when it cannot be opened", "2 after a usage error"}},
-    {"nclist", NCLIST_PATH, "Usage: nclist",
+    {"nclist",
+     NCLIST_PATH,
+     "Usage: nclist",
      {"--help | --version", "realname", "at most 79 characters", "Exit status: 0", "1 when it cannot be opened"}},
 };
 
@@ -89,8 +95,7 @@ TEST_P(Usage, FullDiskIsAFailure)
     for (const char* request : {"--help", "--version"}) {
         ProgramResult result = run_program(GetParam().path, {request}, directory.path(), "/dev/full");
         EXPECT_EQ(result.status, 1) << request;
-        EXPECT_EQ(result.errors, std::string(GetParam().name) + ": write error: No space left on device\n")
-            << request;
+        EXPECT_EQ(result.errors, std::string(GetParam().name) + ": write error: No space left on device\n") << request;
     }
 }
 
@@ -122,8 +127,9 @@ const std::string log_text =
     "Weaving\r\n";
 const std::string exported = "ADA LOOM\t31\t05/06/94\tAda Loom\t3 Mill Row\t2400 baud\tWeaving\tFROM A FLYER\tNEW\r\n";
 const std::string listed = "#31 Ada Loom/3 Mill Row/2400 baud/Weaving\r\n";
-const std::string exported_csv = "name,caller,date,detail1,detail2,detail3,detail4,subject,status\r\n"
-                                 "ADA LOOM,31,05/06/94,Ada Loom,3 Mill Row,2400 baud,Weaving,FROM A FLYER,NEW\r\n";
+const std::string exported_csv =
+    "name,caller,date,detail1,detail2,detail3,detail4,subject,status\r\n"
+    "ADA LOOM,31,05/06/94,Ada Loom,3 Mill Row,2400 baud,Weaving,FROM A FLYER,NEW\r\n";
 const std::string members_missing_json =
     "{\"prepared\": null, \"active_callers\": null, \"groups\": [], \"parts\": [],\r\n"
     " \"error\": {\"class\": \"File not found\", \"file\": \"MEMBERS\", \"code\": 1032, \"status\": 2, "
@@ -159,9 +165,9 @@ const std::string menus_missing_note = "TALVORK: MENUS: No such file or director
 std::string ignoring(const std::string& program, const std::string& arguments)
 {
     return program + ": ignoring '" + arguments + "': "
-        + (program == "TALVORK"    ? "its switches are /2, --json and --html"
-           : program == "ncexport" ? "its only options are --csv and --json"
-                                   : "it takes no arguments")
+        + (program == "TALVORK"        ? "its switches are /2, --json and --html"
+               : program == "ncexport" ? "its only options are --csv and --json"
+                                       : "it takes no arguments")
         + "\n";
 }
 
@@ -170,46 +176,104 @@ std::string taken_for_switch(const std::string& arguments)
     return "TALVORK: taking '" + arguments + "' for /2 alone: its switches are /2, --json and --html\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NearMisses, testing::Values(
-    NearMiss{"talvork_help_and_more", TALVORK_PATH, {"--help", "extra"}, members_missing,
-             ignoring("TALVORK", "--help extra") + members_missing_note, 1},
-    NearMiss{"talvork_version_and_switch", TALVORK_PATH, {"--version", "/2"}, menus_missing,
-             ignoring("TALVORK", "--version") + menus_missing_note, 1},
-    NearMiss{"talvork_switch_and_help", TALVORK_PATH, {"/2", "--help"}, menus_missing,
-             ignoring("TALVORK", "--help") + menus_missing_note, 1},
-    NearMiss{"talvork_switch_inside_help", TALVORK_PATH, {"--help/2"}, menus_missing,
-             taken_for_switch("--help/2") + menus_missing_note, 1},
-    // Two groups, but the text report: the argument is not the --html option.
-    NearMiss{"talvork_switch_inside_form", TALVORK_PATH, {"--html/2"}, menus_missing,
-             taken_for_switch("--html/2") + menus_missing_note, 1},
-    NearMiss{"talvork_upper_case_help", TALVORK_PATH, {"--HELP"}, members_missing,
-             ignoring("TALVORK", "--HELP") + members_missing_note, 1},
-    NearMiss{"talvork_short_help", TALVORK_PATH, {"-h"}, members_missing,
-             ignoring("TALVORK", "-h") + members_missing_note, 1},
-    NearMiss{"talvork_empty_then_version", TALVORK_PATH, {"", "--version"}, members_missing,
-             ignoring("TALVORK", " --version") + members_missing_note, 1},
-    NearMiss{"talvork_form_is_no_ignored_argument", TALVORK_PATH, {"--json"}, members_missing_json,
-             members_missing_note, 1},
-    NearMiss{"talvork_form_and_more", TALVORK_PATH, {"-2", "--json", "x"}, members_missing_json,
-             ignoring("TALVORK", "-2 x") + members_missing_note, 1},
-    NearMiss{"talvork_form_twice", TALVORK_PATH, {"--json", "--json"}, members_missing_json, members_missing_note, 1},
-    NearMiss{"talvork_form_in_other_text", TALVORK_PATH, {"--jsonx"}, members_missing,
-             ignoring("TALVORK", "--jsonx") + members_missing_note, 1},
-    NearMiss{"talvork_two_forms", TALVORK_PATH, {"--html", "/2", "--json"}, "",
-             "TALVORK: --html and --json cannot both be given\n", 2},
-    NearMiss{"ncexport_form", NCEXPORT_PATH, {"--csv"}, exported_csv},
-    NearMiss{"ncexport_form_and_more", NCEXPORT_PATH, {"x", "--csv"}, exported_csv, ignoring("ncexport", "x")},
-    NearMiss{"ncexport_two_forms", NCEXPORT_PATH, {"--csv", "--json"}, "",
-             "ncexport: --csv and --json cannot both be given\n", 2},
-    NearMiss{"ncexport_report_form", NCEXPORT_PATH, {"--html"}, exported, ignoring("ncexport", "--html")},
-    NearMiss{"nclist_export_form", NCLIST_PATH, {"--csv"}, listed, ignoring("nclist", "--csv")},
-    NearMiss{"ncexport_helpx", NCEXPORT_PATH, {"--helpx"}, exported, ignoring("ncexport", "--helpx")},
-    NearMiss{"ncexport_help_and_version", NCEXPORT_PATH, {"--help", "--version"}, exported,
-             ignoring("ncexport", "--help --version")},
-    NearMiss{"ncexport_single_dash", NCEXPORT_PATH, {"-version"}, exported, ignoring("ncexport", "-version")},
-    NearMiss{"nclist_help_and_more", NCLIST_PATH, {"--help", "x"}, listed, ignoring("nclist", "--help x")},
-    NearMiss{"nclist_versions", NCLIST_PATH, {"--versions"}, listed, ignoring("nclist", "--versions")},
-    NearMiss{"nclist_help_with_blank", NCLIST_PATH, {"--help "}, listed, ignoring("nclist", "--help ")}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NearMisses,
+    testing::Values(
+        NearMiss{"talvork_help_and_more",
+                 TALVORK_PATH,
+                 {"--help", "extra"},
+                 members_missing,
+                 ignoring("TALVORK", "--help extra") + members_missing_note,
+                 1},
+        NearMiss{"talvork_version_and_switch",
+                 TALVORK_PATH,
+                 {"--version", "/2"},
+                 menus_missing,
+                 ignoring("TALVORK", "--version") + menus_missing_note,
+                 1},
+        NearMiss{"talvork_switch_and_help",
+                 TALVORK_PATH,
+                 {"/2", "--help"},
+                 menus_missing,
+                 ignoring("TALVORK", "--help") + menus_missing_note,
+                 1},
+        NearMiss{"talvork_switch_inside_help",
+                 TALVORK_PATH,
+                 {"--help/2"},
+                 menus_missing,
+                 taken_for_switch("--help/2") + menus_missing_note,
+                 1},
+        // Two groups, but the text report: the argument is not the --html option.
+        NearMiss{"talvork_switch_inside_form",
+                 TALVORK_PATH,
+                 {"--html/2"},
+                 menus_missing,
+                 taken_for_switch("--html/2") + menus_missing_note,
+                 1},
+        NearMiss{"talvork_upper_case_help",
+                 TALVORK_PATH,
+                 {"--HELP"},
+                 members_missing,
+                 ignoring("TALVORK", "--HELP") + members_missing_note,
+                 1},
+        NearMiss{"talvork_short_help",
+                 TALVORK_PATH,
+                 {"-h"},
+                 members_missing,
+                 ignoring("TALVORK", "-h") + members_missing_note,
+                 1},
+        NearMiss{"talvork_empty_then_version",
+                 TALVORK_PATH,
+                 {"", "--version"},
+                 members_missing,
+                 ignoring("TALVORK", " --version") + members_missing_note,
+                 1},
+        NearMiss{"talvork_form_is_no_ignored_argument",
+                 TALVORK_PATH,
+                 {"--json"},
+                 members_missing_json,
+                 members_missing_note,
+                 1},
+        NearMiss{"talvork_form_and_more",
+                 TALVORK_PATH,
+                 {"-2", "--json", "x"},
+                 members_missing_json,
+                 ignoring("TALVORK", "-2 x") + members_missing_note,
+                 1},
+        NearMiss{
+            "talvork_form_twice", TALVORK_PATH, {"--json", "--json"}, members_missing_json, members_missing_note, 1},
+        NearMiss{"talvork_form_in_other_text",
+                 TALVORK_PATH,
+                 {"--jsonx"},
+                 members_missing,
+                 ignoring("TALVORK", "--jsonx") + members_missing_note,
+                 1},
+        NearMiss{"talvork_two_forms",
+                 TALVORK_PATH,
+                 {"--html", "/2", "--json"},
+                 "",
+                 "TALVORK: --html and --json cannot both be given\n",
+                 2},
+        NearMiss{"ncexport_form", NCEXPORT_PATH, {"--csv"}, exported_csv},
+        NearMiss{"ncexport_form_and_more", NCEXPORT_PATH, {"x", "--csv"}, exported_csv, ignoring("ncexport", "x")},
+        NearMiss{"ncexport_two_forms",
+                 NCEXPORT_PATH,
+                 {"--csv", "--json"},
+                 "",
+                 "ncexport: --csv and --json cannot both be given\n",
+                 2},
+        NearMiss{"ncexport_report_form", NCEXPORT_PATH, {"--html"}, exported, ignoring("ncexport", "--html")},
+        NearMiss{"nclist_export_form", NCLIST_PATH, {"--csv"}, listed, ignoring("nclist", "--csv")},
+        NearMiss{"ncexport_helpx", NCEXPORT_PATH, {"--helpx"}, exported, ignoring("ncexport", "--helpx")},
+        NearMiss{"ncexport_help_and_version",
+                 NCEXPORT_PATH,
+                 {"--help", "--version"},
+                 exported,
+                 ignoring("ncexport", "--help --version")},
+        NearMiss{"ncexport_single_dash", NCEXPORT_PATH, {"-version"}, exported, ignoring("ncexport", "-version")},
+        NearMiss{"nclist_help_and_more", NCLIST_PATH, {"--help", "x"}, listed, ignoring("nclist", "--help x")},
+        NearMiss{"nclist_versions", NCLIST_PATH, {"--versions"}, listed, ignoring("nclist", "--versions")},
+        NearMiss{"nclist_help_with_blank", NCLIST_PATH, {"--help "}, listed, ignoring("nclist", "--help ")}),
     [](const testing::TestParamInfo<NearMiss>& test) { return std::string(test.param.name); });
 
 }
