@@ -8,7 +8,7 @@ the two groups apart.
 Environment: TALVORK, the program; GENERATE_SERVICE_FILES, the generator
 of service directories; EXAMPLES, the examples/ directory; AXE_CORE,
 axe-core's axe.min.js (./check installs it with npm from
-tests/forms/axe/)."""
+tests/forms/npm/)."""
 
 import os
 import pathlib
