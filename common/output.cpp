@@ -3,6 +3,7 @@
 #include "note.h"
 #include "system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -27,6 +28,14 @@ int write_all(int fd, const char* data, std::size_t length)
 
 void Output::send(const char* data, std::size_t length)
 {
+    if (memory_ != nullptr && error_ == 0) {
+        std::size_t kept = std::min(length, memory_size_ - memory_used_);
+        std::memcpy(memory_ + memory_used_, data, kept);
+        memory_used_ += kept;
+        if (kept < length)
+            error_ = ENOBUFS;
+        return;
+    }
     if (error_ == 0)
         error_ = terminal_.active() ? terminal_.write(fd_, data, length) : write_all(fd_, data, length);
 }

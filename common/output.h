@@ -18,6 +18,21 @@ public:
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
+    // Keeps what is written from here on in the size bytes at memory
+    // instead: the first size bytes, the rest dropped with the error
+    // ENOBUFS.  A log tool's threads put their chunks' lines together so,
+    // for the lines to be written out in the log's order.
+    void collect_in(char* memory, std::size_t size)
+    {
+        memory_ = memory;
+        memory_size_ = size;
+        memory_used_ = 0;
+        used_ = 0;
+        error_ = 0;
+    }
+    // What was written since collect_in(), drained to memory or not yet.
+    std::size_t collected() const { return memory_used_ + used_; }
+
     // Chosen once at the start, for the text forms: what a terminal shows
     // of them, from the bytes of the service's files (terminal.h).
     void show_on(Terminal terminal) { terminal_.show_as(terminal); }
@@ -54,6 +69,9 @@ private:
     void send(const char* data, std::size_t length);
 
     int fd_;
+    char* memory_ = nullptr;
+    std::size_t memory_size_ = 0;
+    std::size_t memory_used_ = 0;
     TerminalFilter terminal_;
     int error_ = 0;
     std::size_t used_ = 0;

@@ -83,7 +83,8 @@ struct MemoryCase {
     // Writes the program's input files with the large file of the given size.
     void (*write_files)(const FixtureDirectory&, std::size_t);
     // The size held to 100 MB: MEMBERS from 24 MiB on is counted in threads,
-    // whose buffers take the same memory on any larger file.
+    // and a log from 8 MiB on scanned in threads, whose buffers take the
+    // same memory on any larger file.
     std::size_t small_size = 1000;
 };
 
@@ -139,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MemoryCase{"TalvorkMembers", talvork_program, {}, members_of_size, 24 << 20},
                     MemoryCase{"TalvorkTwoGroupMembers", talvork_program, {"/2"}, members_of_size, 24 << 20},
                     MemoryCase{"TalvorkPartFile", talvork_program, {}, part_file_of_size},
-                    MemoryCase{"Ncexport", ncexport_program, {}, log_of_size},
-                    MemoryCase{"Nclist", nclist_program, {}, log_of_size}),
+                    MemoryCase{"Ncexport", ncexport_program, {}, log_of_size, 8 << 20},
+                    MemoryCase{"Nclist", nclist_program, {}, log_of_size, 8 << 20}),
     CaseName());
 
 }

@@ -1,0 +1,441 @@
+#include "log_scan.h"
+
+#include "diagnostics.h"
+#include "log_tool.h"
+#include "system.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <memory>
+#include <new>
+
+// The threaded scan.  Whether a line is a marker depends on where the
+// record before it ended, so a chunk's scan cannot know where to start.
+// Each chunk is scanned on its own from its first line as if seeking a
+// marker there (the chunk scans), and the calling thread writes the chunks
+// out in turn (the writer): it knows where the true scan seeks a marker in
+// the chunk, from where the chunk before ended, and where the chunk's own
+// scan sought a marker at that same line, the two scans are the same from
+// there on, and the chunk's output is written from there.  Where it did
+// not, a record of the chunk before runs into the chunk, or a line inside a
+// record was taken for a marker: the writer scans on itself from the true
+// line (a rescan) until it seeks a marker at a line where the chunk's own
+// scan did.  A chunk's scan keeps where it sought a marker on each of its
+// first lines, where the true scan seeks one after a record of the chunk
+// before, and every so often after them.
+//
+// Each chunk's scan reads its lines that start from the chunk's first byte
+// to its last, and finishes the record that its last line begins, however
+// far beyond the chunk's end.  It numbers the lines from its own start; the
+// writer knows the true number of the line where it takes the chunk up.
+// The end of the log, at 1Ah, at a read failure or at the file's end, is
+// met by the scan of the chunk it falls in, or by the scan of the chunk
+// before, if that chunk's last record runs up to it: a chunk's scan reads
+// what the sequential scan would read from the same line on.  So the
+// output, the notes, a read failure and the exit status are those of one
+// sequential scan.
+
+namespace {
+
+// A line where a chunk's scan sought a marker: where it starts, its number
+// as the chunk's reader counts, and the output and notes before it.
+struct Seeking {
+    std::uint64_t offset;
+    std::uint64_t line;
+    std::size_t output;
+    std::size_t notes;
+};
+
+// The note of a record that a chunk's scan left out.
+struct KeptNote {
+    std::uint64_t line;
+    std::size_t output;
+};
+
+// A chunk's scan keeps its first lines of seeking one by one, and then
+// where it seeks after each sixteenth of the chunk.
+constexpr int first_lines_kept = 40;
+constexpr int later_seekings_kept = 16;
+constexpr int most_seekings = first_lines_kept + later_seekings_kept + 1;
+
+}
+
+// What a chunk's scan found.  Its seekings are in the order of the log,
+// all before end.  end is where the scan stopped: at the first line it
+// sought a marker on after the chunk's end, where its memory ran out
+// (cut), or at the end of the log (log_ended, after a read failure
+// error).
+struct ChunkRun {
+    // The number of the chunk that the run holds, plus 1, once it is done.
+    std::atomic<int> done{0};
+    Seeking seekings[most_seekings];
+    int seeking_count;
+    Seeking end;
+    bool log_ended;
+    bool cut;
+    int error;
+    char* output;
+    KeptNote* notes;
+    std::size_t note_count;
+    std::size_t note_room;
+};
+
+void note_left_out(LeftOut& left_out, std::uint64_t marker_line, const Output& out)
+{
+    ChunkRun* chunk = left_out.chunk;
+    if (chunk == nullptr) {
+        report_left_out(*left_out.diagnostics, left_out.program, marker_line);
+        return;
+    }
+    // Notes beyond the room are counted, not kept: the run is cut before
+    // the first of them.
+    if (chunk->note_count < chunk->note_room)
+        chunk->notes[chunk->note_count] = {marker_line, out.collected()};
+    ++chunk->note_count;
+}
+
+namespace {
+
+int scan_in_order(int log_fd, Output& out, Output& diagnostics, std::string_view program, RecordScan scan)
+{
+    LogReader& log = log_reader(log_fd);
+    LeftOut left_out = {&diagnostics, program};
+    scan(log, out, left_out);
+    if (log.error() != 0) {
+        report_log_error(diagnostics, program, "read", log.error());
+        return 1;
+    }
+    return 0;
+}
+
+// What each thread of the threaded scan reads and writes with.
+struct ScanThread {
+    LogReader log;
+    Output out{-1};
+};
+
+constexpr int most_threads = 64;
+
+// The memory of the threaded scan, taken once for the threads it runs: a
+// reader and an output for each (the writer's for the chunks it scans
+// itself), and two chunks in flight for each, their output and notes.
+// Where memory is short, fewer threads scan.
+class ChunkWorkspace {
+public:
+    ChunkWorkspace(int threads, std::size_t output_size, std::size_t notes)
+    {
+        // The notes follow the output, where a note may start.
+        std::size_t notes_at = (output_size + alignof(KeptNote) - 1) / alignof(KeptNote) * alignof(KeptNote);
+        std::size_t run_size = notes_at + notes * sizeof(KeptNote);
+        for (threads_ = std::clamp(threads, 0, most_threads - 1); threads_ > 0; --threads_) {
+            auto slots = static_cast<std::size_t>(2 * threads_);
+            thread_.reset(new (std::nothrow) ScanThread[static_cast<std::size_t>(threads_) + 1]);
+            runs_.reset(new (std::nothrow) ChunkRun[slots]);
+            memory_.reset(new (std::nothrow) char[slots * run_size]);
+            if (thread_ != nullptr && runs_ != nullptr && memory_ != nullptr) {
+                for (std::size_t i = 0; i < slots; ++i) {
+                    char* memory = memory_.get() + i * run_size;
+                    runs_[i].output = memory;
+                    runs_[i].notes = reinterpret_cast<KeptNote*>(memory + notes_at);
+                    runs_[i].note_room = notes;
+                }
+                break;
+            }
+            thread_.reset();
+            runs_.reset();
+            memory_.reset();
+        }
+    }
+
+    int threads() const { return threads_; }
+    int slots() const { return 2 * threads_; }
+    ScanThread* thread() const { return thread_.get(); }
+    ChunkRun* runs() const { return runs_.get(); }
+
+private:
+    int threads_;
+    std::unique_ptr<ScanThread[]> thread_;
+    std::unique_ptr<ChunkRun[]> runs_;
+    std::unique_ptr<char[]> memory_;
+};
+
+struct Split {
+    int fd;
+    RecordScan scan;
+    std::uint64_t chunk_size;
+    int chunks;
+    std::size_t output_size;
+    ChunkWorkspace* workspace;
+    Output* out;
+    Output* diagnostics;
+    std::string_view program;
+    // The next chunk no thread has taken, and the chunks the writer is done
+    // with: chunk i's run is kept in slot i % slots, free once chunk
+    // i - slots is written.
+    std::atomic<int> next_chunk{0};
+    std::atomic<int> written{0};
+    // The writer is done before the last chunk: the threads take no more.
+    std::atomic<bool> quit{false};
+    int rescans = 0;
+    int status = 0;
+};
+
+std::uint64_t chunk_start(const Split& split, int chunk)
+{
+    return static_cast<std::uint64_t>(chunk) * split.chunk_size;
+}
+
+// Where chunk's lines end: the next chunk's start, none for the last.
+std::uint64_t chunk_end(const Split& split, int chunk)
+{
+    return chunk + 1 < split.chunks ? chunk_start(split, chunk + 1) : LogReader::no_stop;
+}
+
+Seeking seeking_at(const LogReader& log, const Output& out, const ChunkRun& run)
+{
+    return {log.offset(), log.line_number(), out.collected(), run.note_count};
+}
+
+// Cuts run at its last seeking that its memory holds whole, output and
+// notes, and drops the seekings from there on.
+void cut_run(ChunkRun& run, std::size_t output_size)
+{
+    int kept = std::max(run.seeking_count - 1, 0);
+    while (kept > 0 && (run.seekings[kept].output > output_size || run.seekings[kept].notes > run.note_room))
+        --kept;
+    run.end = run.seekings[kept];
+    run.seeking_count = kept;
+    run.cut = true;
+    run.log_ended = false;
+}
+
+// Scans chunk into run, from its first line as if seeking a marker there.
+void scan_chunk(const Split& split, int chunk, ScanThread& thread, ChunkRun& run)
+{
+    LogReader& log = thread.log;
+    Output& out = thread.out;
+    std::uint64_t start = chunk_start(split, chunk);
+    std::uint64_t end = chunk_end(split, chunk);
+    out.collect_in(run.output, split.output_size);
+    run.seeking_count = 0;
+    run.note_count = 0;
+    run.log_ended = false;
+    run.cut = false;
+    run.error = 0;
+    if (chunk == 0) {
+        // The first read is that of the sequential scan.
+        log.read_from(split.fd, 0, 1, std::max<std::uint64_t>(end, LogReader::block_size));
+    } else {
+        // The line that ends at the chunk's start or later and starts
+        // before it belongs to the chunk before.
+        log.read_from(split.fd, start - 1, 1, end);
+        log.skip_line();
+    }
+    LeftOut left_out = {nullptr, {}, &run};
+    const std::uint64_t later_step = std::max<std::uint64_t>(split.chunk_size / later_seekings_kept, 1);
+    for (;;) {
+        Seeking here = seeking_at(log, out, run);
+        if (here.offset >= end) {
+            run.end = here;
+            break;
+        }
+        if (run.seeking_count == most_seekings) {
+            // Only where the chunk is cut very finely, in tests.
+            log.stop_at(end);
+        } else {
+            run.seekings[run.seeking_count++] = here;
+            std::uint64_t step = run.seeking_count <= first_lines_kept ? 1 : later_step;
+            log.stop_at(std::min(end, here.offset + step));
+        }
+        split.scan(log, out, left_out);
+        if (out.error() != 0)
+            break;
+        if (log.error() != 0 || !log.stopped()) {
+            run.end = seeking_at(log, out, run);
+            run.log_ended = true;
+            run.error = log.error();
+            break;
+        }
+    }
+    out.flush();
+    if (run.seeking_count > 0 && (out.error() != 0 || run.note_count > run.note_room))
+        cut_run(run, split.output_size);
+}
+
+// The run of chunk, once done: by a thread, or by the writer itself where
+// no thread has taken the chunk yet (threads start late, or cannot start).
+ChunkRun& done_run(Split& split, int chunk)
+{
+    ChunkRun& run = split.workspace->runs()[chunk % split.workspace->slots()];
+    int untaken = chunk;
+    if (split.next_chunk.load(std::memory_order_relaxed) == chunk
+        && split.next_chunk.compare_exchange_strong(untaken, chunk + 1, std::memory_order_relaxed)) {
+        scan_chunk(split, chunk, split.workspace->thread()[0], run);
+        run.done.store(chunk + 1, std::memory_order_relaxed);
+        return run;
+    }
+    for (int done; (done = run.done.load(std::memory_order_acquire)) != chunk + 1;)
+        wait_while(run.done, done);
+    return run;
+}
+
+void release_run(Split& split, int chunk)
+{
+    split.written.store(chunk + 1, std::memory_order_release);
+    wake_all(split.written);
+}
+
+// The first of run's seekings at offset or later, or none.
+const Seeking* seeking_from(const ChunkRun& run, std::uint64_t offset)
+{
+    const Seeking* end = run.seekings + run.seeking_count;
+    const Seeking* seeking = std::find_if(run.seekings, end, [&](const Seeking& s) { return s.offset >= offset; });
+    return seeking == end ? nullptr : seeking;
+}
+
+// Writes run's output and notes from seeking on, the chunk's first line
+// being line first_line.
+void write_run(const Split& split, const ChunkRun& run, const Seeking& from, std::uint64_t first_line)
+{
+    std::size_t written = from.output;
+    for (std::size_t i = from.notes; i < run.end.notes && split.out->error() == 0; ++i) {
+        const KeptNote& note = run.notes[i];
+        split.out->write(run.output + written, note.output - written);
+        written = note.output;
+        report_left_out(*split.diagnostics, split.program, first_line + note.line);
+    }
+    split.out->write(run.output + written, run.end.output - written);
+}
+
+// The writer: the true scan, taken up from each chunk's run where it can,
+// and scanned on from where it cannot.
+void write_in_order(Split& split)
+{
+    LogReader& rescan = log_reader(split.fd);
+    bool rescanning = false;
+    LeftOut left_out = {split.diagnostics, split.program};
+    // Where the true scan seeks a marker next, and that line's number.
+    std::uint64_t offset = 0;
+    std::uint64_t line = 1;
+    int chunk = 0;
+    for (;;) {
+        while (chunk + 1 < split.chunks && offset >= chunk_start(split, chunk + 1)) {
+            done_run(split, chunk);
+            release_run(split, chunk++);
+        }
+        const ChunkRun& run = done_run(split, chunk);
+        const Seeking* seeking = seeking_from(run, offset);
+        if (seeking != nullptr && seeking->offset == offset) {
+            rescanning = false;
+            // Lines numbered by the run from 0 would be numbered from
+            // first_line on.
+            std::uint64_t first_line = line - seeking->line;
+            write_run(split, run, *seeking, first_line);
+            if (run.log_ended || split.out->error() != 0) {
+                split.status = run.error;
+                break;
+            }
+            offset = run.end.offset;
+            line = first_line + run.end.line;
+            continue;
+        }
+        // Up to the run's next seeking, or the next chunk's start.
+        if (!rescanning) {
+            rescanning = true;
+            ++split.rescans;
+            rescan.read_from(split.fd, offset, line, offset);
+        }
+        rescan.stop_at(seeking != nullptr ? seeking->offset : chunk_end(split, chunk));
+        split.scan(rescan, *split.out, left_out);
+        if (split.out->error() != 0)
+            break;
+        if (rescan.error() != 0 || !rescan.stopped()) {
+            split.status = rescan.error();
+            break;
+        }
+        offset = rescan.offset();
+        line = rescan.line_number();
+    }
+    split.quit.store(true, std::memory_order_relaxed);
+    split.written.store(std::numeric_limits<int>::max(), std::memory_order_release);
+    wake_all(split.written);
+}
+
+void scan_chunks(void* context, int thread)
+{
+    Split& split = *static_cast<Split*>(context);
+    if (thread == 0) {
+        write_in_order(split);
+        return;
+    }
+    ScanThread& own = split.workspace->thread()[thread];
+    const int slots = split.workspace->slots();
+    for (;;) {
+        int chunk = split.next_chunk.fetch_add(1, std::memory_order_relaxed);
+        if (chunk >= split.chunks)
+            return;
+        for (int written; (written = split.written.load(std::memory_order_acquire)) <= chunk - slots;)
+            wait_while(split.written, written);
+        if (split.quit.load(std::memory_order_relaxed))
+            return;
+        ChunkRun& run = split.workspace->runs()[chunk % slots];
+        scan_chunk(split, chunk, own, run);
+        run.done.store(chunk + 1, std::memory_order_release);
+        wake_all(run.done);
+    }
+}
+
+}
+
+int scan_log_in_chunks(int log_fd, Output& out, Output& diagnostics, std::string_view program, RecordScan scan,
+                       LogChunks& how)
+{
+    how.rescans = 0;
+    how.in_chunks = false;
+    std::int64_t size = regular_file_size(log_fd);
+    std::uint64_t chunk_size = std::max<std::uint64_t>(how.chunk_size, 1);
+    if (size <= 0)
+        return scan_in_order(log_fd, out, diagnostics, program, scan);
+    auto whole_size = static_cast<std::uint64_t>(size);
+    int chunks = static_cast<int>(
+        std::min<std::uint64_t>((whole_size + chunk_size - 1) / chunk_size, std::numeric_limits<int>::max() / 2));
+    ChunkWorkspace workspace(std::min(how.threads, chunks), how.output_size, how.notes);
+    if (workspace.threads() == 0)
+        return scan_in_order(log_fd, out, diagnostics, program, scan);
+    how.in_chunks = true;
+    Split split = {.fd = log_fd,
+                   .scan = scan,
+                   .chunk_size = chunk_size,
+                   .chunks = chunks,
+                   .output_size = how.output_size,
+                   .workspace = &workspace,
+                   .out = &out,
+                   .diagnostics = &diagnostics,
+                   .program = program};
+    run_together(workspace.threads() + 1, scan_chunks, &split);
+    how.rescans = split.rescans;
+    if (split.status != 0) {
+        report_log_error(diagnostics, program, "read", split.status);
+        return 1;
+    }
+    return 0;
+}
+
+int scan_log(int log_fd, Output& out, Output& diagnostics, std::string_view program, RecordScan scan)
+{
+    // Measured on a log of 1,000,000 records.
+    constexpr std::int64_t smallest_split = 8 << 20;
+    constexpr int most_threads_worth = 12;
+    constexpr std::uint64_t chunk_size = 256 << 10;
+    std::int64_t size = regular_file_size(log_fd);
+    int processors = processor_count();
+    if (size >= smallest_split && processors > 1) {
+        LogChunks how = {.threads = std::min(processors, most_threads_worth),
+                         .chunk_size = chunk_size,
+                         .output_size = 2 * chunk_size + Output::capacity,
+                         .notes = chunk_size / 64};
+        return scan_log_in_chunks(log_fd, out, diagnostics, program, scan, how);
+    }
+    return scan_in_order(log_fd, out, diagnostics, program, scan);
+}
