@@ -67,8 +67,11 @@ constexpr int most_seekings = first_lines_kept + later_seekings_kept + 1;
 // (cut), or at the end of the log (log_ended, after a read failure
 // error).
 struct ChunkRun {
-    // The number of the chunk that the run holds, plus 1, once it is done.
+    // The number of the chunk that the run holds, plus 1, once it is done;
+    // the number of the chunk that may be scanned into it next, once the
+    // writer is done with the one before.
     std::atomic<int> done{0};
+    std::atomic<int> free_for{0};
     Seeking seekings[most_seekings];
     int seeking_count;
     Seeking end;
@@ -135,6 +138,7 @@ public:
             memory_.reset(new (std::nothrow) char[slots * run_size]);
             if (thread_ != nullptr && runs_ != nullptr && memory_ != nullptr) {
                 for (std::size_t i = 0; i < slots; ++i) {
+                    runs_[i].free_for.store(static_cast<int>(i), std::memory_order_relaxed);
                     char* memory = memory_.get() + i * run_size;
                     runs_[i].output = memory;
                     runs_[i].notes = reinterpret_cast<KeptNote*>(memory + notes_at);
@@ -170,11 +174,9 @@ struct Split {
     Output* out;
     Output* diagnostics;
     std::string_view program;
-    // The next chunk no thread has taken, and the chunks the writer is done
-    // with: chunk i's run is kept in slot i % slots, free once chunk
-    // i - slots is written.
+    // The next chunk no thread has taken.  Chunk i's run is kept in slot
+    // i % slots, free once the writer is done with chunk i - slots.
     std::atomic<int> next_chunk{0};
-    std::atomic<int> written{0};
     // The writer is done before the last chunk: the threads take no more.
     std::atomic<bool> quit{false};
     int rescans = 0;
@@ -280,10 +282,14 @@ ChunkRun& done_run(Split& split, int chunk)
     return run;
 }
 
+// Frees chunk's slot for the chunk slots later, and wakes its thread, which
+// may wait for it.
 void release_run(Split& split, int chunk)
 {
-    split.written.store(chunk + 1, std::memory_order_release);
-    wake_all(split.written);
+    const int slots = split.workspace->slots();
+    std::atomic<int>& free_for = split.workspace->runs()[chunk % slots].free_for;
+    free_for.store(chunk + slots, std::memory_order_release);
+    wake_all(free_for);
 }
 
 // The first of run's seekings at offset or later, or none.
@@ -358,8 +364,11 @@ void write_in_order(Split& split)
         line = rescan.line_number();
     }
     split.quit.store(true, std::memory_order_relaxed);
-    split.written.store(std::numeric_limits<int>::max(), std::memory_order_release);
-    wake_all(split.written);
+    for (int slot = 0; slot < split.workspace->slots(); ++slot) {
+        std::atomic<int>& free_for = split.workspace->runs()[slot].free_for;
+        free_for.store(std::numeric_limits<int>::max(), std::memory_order_release);
+        wake_all(free_for);
+    }
 }
 
 void scan_chunks(void* context, int thread)
@@ -375,11 +384,11 @@ void scan_chunks(void* context, int thread)
         int chunk = split.next_chunk.fetch_add(1, std::memory_order_relaxed);
         if (chunk >= split.chunks)
             return;
-        for (int written; (written = split.written.load(std::memory_order_acquire)) <= chunk - slots;)
-            wait_while(split.written, written);
+        ChunkRun& run = split.workspace->runs()[chunk % slots];
+        for (int free_for; (free_for = run.free_for.load(std::memory_order_acquire)) < chunk;)
+            wait_while(run.free_for, free_for);
         if (split.quit.load(std::memory_order_relaxed))
             return;
-        ChunkRun& run = split.workspace->runs()[chunk % slots];
         scan_chunk(split, chunk, own, run);
         run.done.store(chunk + 1, std::memory_order_release);
         wake_all(run.done);
