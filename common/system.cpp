@@ -125,6 +125,8 @@ int cpu_quota_processors(const char*)
     return 0;
 }
 
+void keep_small_pages(void*, std::size_t) { }
+
 int processor_count()
 {
     DWORD_PTR process = 0;
@@ -289,6 +291,21 @@ std::int64_t regular_file_size(int fd)
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return -1;
     return status.st_size;
+}
+
+void keep_small_pages(void* memory, std::size_t size)
+{
+#if defined(MADV_NOHUGEPAGE)
+    // Only whole pages can be told so.
+    auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto start = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) / page * page;
+    auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) / page * page;
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_NOHUGEPAGE);
+#else
+    (void)memory;
+    (void)size;
+#endif
 }
 
 void wait_while(const std::atomic<int>& value, int old)

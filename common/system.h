@@ -42,6 +42,11 @@ int cpu_quota_processors(const char* root);
 // cannot be started runs on the calling thread instead, after its own.
 void run_together(int count, void (*work)(void* context, int index), void* context);
 
+// Asks that memory be kept in pages of the usual size: memory that is
+// filled a little at a time, each huge page zeroed at its first touch, cost
+// a threaded scan a quarter of its time.
+void keep_small_pages(void* memory, std::size_t size);
+
 // Waits while value holds old; wakes every thread that waits on value.
 // C++20's own waits on atomics, which Windows' C++ library here lacks.
 void wait_while(const std::atomic<int>& value, int old);

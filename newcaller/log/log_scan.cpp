@@ -121,9 +121,10 @@ struct ScanThread {
 constexpr int most_threads = 64;
 
 // The memory of the threaded scan, taken once for the threads it runs: a
-// reader and an output for each (the writer's for the chunks it scans
-// itself), and two chunks in flight for each, their output and notes.
-// Where memory is short, fewer threads scan.
+// reader and an output for each and for the writer, for the chunks it
+// scans itself, and two chunks in flight for each thread, or one for the
+// writer alone, their output and notes.  Where memory is short, fewer
+// threads scan, down to one; with no memory the scan is the sequential one.
 class ChunkWorkspace {
 public:
     ChunkWorkspace(int threads, std::size_t output_size, std::size_t notes)
@@ -131,20 +132,22 @@ public:
         // The notes follow the output, where a note may start.
         std::size_t notes_at = (output_size + alignof(KeptNote) - 1) / alignof(KeptNote) * alignof(KeptNote);
         std::size_t run_size = notes_at + notes * sizeof(KeptNote);
-        for (threads_ = std::clamp(threads, 0, most_threads - 1); threads_ > 0; --threads_) {
-            auto slots = static_cast<std::size_t>(2 * threads_);
+        threads = std::clamp(threads, 0, most_threads - 1);
+        for (threads_ = threads; threads_ >= std::min(threads, 1); --threads_) {
+            auto slot_count = static_cast<std::size_t>(slots());
             thread_.reset(new (std::nothrow) ScanThread[static_cast<std::size_t>(threads_) + 1]);
-            runs_.reset(new (std::nothrow) ChunkRun[slots]);
-            memory_.reset(new (std::nothrow) char[slots * run_size]);
+            runs_.reset(new (std::nothrow) ChunkRun[slot_count]);
+            memory_.reset(new (std::nothrow) char[slot_count * run_size]);
             if (thread_ != nullptr && runs_ != nullptr && memory_ != nullptr) {
-                for (std::size_t i = 0; i < slots; ++i) {
+                keep_small_pages(memory_.get(), slot_count * run_size);
+                for (std::size_t i = 0; i < slot_count; ++i) {
                     runs_[i].free_for.store(static_cast<int>(i), std::memory_order_relaxed);
                     char* memory = memory_.get() + i * run_size;
                     runs_[i].output = memory;
                     runs_[i].notes = reinterpret_cast<KeptNote*>(memory + notes_at);
                     runs_[i].note_room = notes;
                 }
-                break;
+                return;
             }
             thread_.reset();
             runs_.reset();
@@ -152,8 +155,9 @@ public:
         }
     }
 
+    // The threads besides the writer; -1 where no memory could be had.
     int threads() const { return threads_; }
-    int slots() const { return 2 * threads_; }
+    int slots() const { return std::max(2 * threads_, 1); }
     ScanThread* thread() const { return thread_.get(); }
     ChunkRun* runs() const { return runs_.get(); }
 
@@ -410,7 +414,7 @@ int scan_log_in_chunks(int log_fd, Output& out, Output& diagnostics, std::string
     int chunks = static_cast<int>(
         std::min<std::uint64_t>((whole_size + chunk_size - 1) / chunk_size, std::numeric_limits<int>::max() / 2));
     ChunkWorkspace workspace(std::min(how.threads, chunks), how.output_size, how.notes);
-    if (workspace.threads() == 0)
+    if (workspace.threads() < 0)
         return scan_in_order(log_fd, out, diagnostics, program, scan);
     how.in_chunks = true;
     Split split = {.fd = log_fd,
@@ -442,8 +446,8 @@ int scan_log(int log_fd, Output& out, Output& diagnostics, std::string_view prog
     if (size >= smallest_split && processors > 1) {
         LogChunks how = {.threads = std::min(processors, most_threads_worth),
                          .chunk_size = chunk_size,
-                         .output_size = 2 * chunk_size + Output::capacity,
-                         .notes = chunk_size / 64};
+                         .output_size = 3 * chunk_size + Output::capacity,
+                         .notes = chunk_size / 16};
         return scan_log_in_chunks(log_fd, out, diagnostics, program, scan, how);
     }
     return scan_in_order(log_fd, out, diagnostics, program, scan);

@@ -30,13 +30,15 @@ void note_left_out(LeftOut& left_out, std::uint64_t marker_line, const Output& o
 using RecordScan = void (*)(LogReader& log, Output& out, LeftOut& left_out);
 
 // How scan_log_in_chunks() cuts the log: into chunks of chunk_size bytes
-// (at least 1), scanned by up to threads threads (at most 64) while the
+// (at least 1), scanned by up to threads threads (at most 63) while the
 // calling thread writes them out in turn, each chunk's output kept in
-// output_size bytes with room for notes notes.  The scan tells how many
-// times the calling thread scanned on from where a chunk's own scan went
-// astray (rescans), and whether the threads ran at all (in_chunks): with
-// too little memory, or a log that is no regular file, the scan is the
-// sequential one.
+// output_size bytes with room for notes notes.  With no threads the calling
+// thread scans each chunk itself before writing it out, and so it does
+// with any chunk that no thread has taken when its turn comes.  The scan
+// tells how many times the calling thread scanned on from where a chunk's
+// own scan went astray (rescans), and whether the log was scanned in
+// chunks at all (in_chunks): a log that is no regular file, and any log
+// where the memory cannot be had, is scanned the sequential way.
 struct LogChunks {
     int threads;
     std::uint64_t chunk_size;

@@ -305,7 +305,7 @@ TEST(LogInChunks, ScansOddLogsAsOneSequentialScanDoes)
     for (const auto& [name, log] : logs)
         for (std::uint64_t size : {1u, 5u, 64u, 300u})
             for (const Form& form : forms)
-                for (int threads : {1, 3, 16})
+                for (int threads : {0, 1, 3, 16})
                     expect_same_scan(form, log, chunks_of(size, threads), name);
 }
 
