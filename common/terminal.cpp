@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -105,8 +106,8 @@ void TerminalFilter::show_as(const Terminal& terminal)
         for (unsigned byte = 0; byte < 256; ++byte)
             shown_[byte] = is_control_or_c1(byte) ? question_mark : as_it_is(byte);
     }
-    shown_['\t'] = as_it_is('\t');
-    shown_['\n'] = as_it_is('\n');
+    for (unsigned byte : {unsigned{'\t'}, unsigned{'\n'}})
+        shown_[byte] = as_it_is(byte);
 }
 
 int TerminalFilter::write(int fd, const char* data, std::size_t length)
