@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <new>
+#include <memory>
 
 namespace {
 
@@ -197,19 +197,28 @@ struct CountThread {
     TextInput input;
 };
 
-// The memory is asked for once, for as many threads as can have it.  It is
-// left as the allocator gives it: each thread clears its own counters and
-// touches its own pages.
-CountWorkspace::CountWorkspace(int threads) : threads_(std::max(threads, 0))
+// Given back before the end, the memory of twelve threads took a
+// millisecond to unmap, 7% of the count of 256 MB, which the end of the
+// process does at no cost.  The rows of counters are left as they come, so
+// that each thread's are first touched by that thread, when it clears them.
+CountWorkspace count_workspace(int threads)
 {
-    for (; threads_ > 0; --threads_) {
-        thread_.reset(new (std::nothrow) CountThread[static_cast<std::size_t>(threads_)]);
-        if (thread_ != nullptr)
-            break;
+    static CountWorkspace taken = {0, nullptr};
+    if (taken.thread != nullptr) {
+        std::destroy_n(taken.thread, taken.threads);
+        free_aligned(taken.thread);
+        taken = {0, nullptr};
     }
+    for (int count = threads; count > 0; --count) {
+        auto size = static_cast<std::size_t>(count);
+        if (void* memory = allocate_aligned(size * sizeof(CountThread), alignof(CountThread))) {
+            taken = {count, static_cast<CountThread*>(memory)};
+            std::uninitialized_default_construct_n(taken.thread, size);
+            break;
+        }
+    }
+    return taken;
 }
-
-CountWorkspace::~CountWorkspace() = default;
 
 namespace {
 
@@ -318,7 +327,7 @@ void AnswerTally::add(const AnswerTally& other)
 }
 
 std::uint64_t tally_members_in_chunks(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally,
-                                      MemberChunks& how, CountWorkspace& workspace)
+                                      MemberChunks& how, CountWorkspace workspace)
 {
     how.counted_again = false;
     std::int64_t size = regular_file_size(members.descriptor());
@@ -328,16 +337,16 @@ std::uint64_t tally_members_in_chunks(TextInput& members, bool two_groups, char 
     // Chunks of at least 3 bytes, so that each reads from 2 bytes before
     // its start on.
     int chunks = static_cast<int>(std::clamp<std::int64_t>(size / 3, 1, std::max(how.chunks, 1)));
-    if (chunks < 2 || members.error() != 0 || workspace.threads() == 0)
+    if (chunks < 2 || members.error() != 0 || workspace.threads == 0)
         return count_in_order(members, two_groups, group_letter1, tally);
-    int threads = std::clamp(how.threads, 1, std::min(workspace.threads(), chunks));
+    int threads = std::clamp(how.threads, 1, std::min(workspace.threads, chunks));
     Split split = {.members = &members,
                    .size = static_cast<std::uint64_t>(size),
                    .chunks = chunks,
                    .block = how.block,
                    .two_groups = two_groups,
                    .group_letter1 = group_letter1,
-                   .threads = workspace.thread(),
+                   .threads = workspace.thread,
                    .next_chunk = {threads},
                    .count_again = {false},
                    .last_chunk_error = 0};
@@ -373,12 +382,13 @@ std::uint64_t tally_members(TextInput& members, bool two_groups, char group_lett
     constexpr std::int64_t chunk_size = 1 << 20;
     std::int64_t size = regular_file_size(members.descriptor());
     if (size >= smallest_split && members.offset() == 0) {
+        int threads = std::min(processor_count(), most_threads_worth);
         // Where memory is short, fewer threads count, and with memory for
         // fewer than two the count is the sequential one.
-        CountWorkspace workspace(std::min(processor_count(), most_threads_worth));
-        if (workspace.threads() > 1) {
+        CountWorkspace workspace = count_workspace(threads > 1 ? threads : 0);
+        if (workspace.threads > 1) {
             int chunks = static_cast<int>(std::min<std::int64_t>(size / chunk_size, std::numeric_limits<int>::max()));
-            MemberChunks how = {workspace.threads(), chunks, TextInput::block_size};
+            MemberChunks how = {workspace.threads, chunks, TextInput::block_size};
             return tally_members_in_chunks(members, two_groups, group_letter1, tally, how, workspace);
         }
     }

@@ -3,7 +3,6 @@
 #include "text_input.h"
 
 #include <cstdint>
-#include <memory>
 
 constexpr int part_count = 5;
 constexpr int slot_count = 30;
@@ -38,24 +37,19 @@ std::uint64_t tally_members(TextInput& members, bool two_groups, char group_lett
 
 struct CountThread;
 
-// The memory of the threaded count, taken for one count before its threads
-// start: each thread's counters and its own input of MEMBERS, some 640 KiB
-// a thread.  It holds as many threads as were asked for where the memory
-// can be had, otherwise as many fewer as it can be had for, perhaps none.
-class CountWorkspace {
-public:
-    explicit CountWorkspace(int threads);
-    ~CountWorkspace();
-    CountWorkspace(const CountWorkspace&) = delete;
-    CountWorkspace& operator=(const CountWorkspace&) = delete;
-
-    int threads() const { return threads_; }
-    CountThread* thread() const { return thread_.get(); }
-
-private:
-    int threads_;
-    std::unique_ptr<CountThread[]> thread_;
+// The memory of the threaded count: for each of its threads the counters
+// and an input of MEMBERS, some 640 KiB a thread.
+struct CountWorkspace {
+    int threads;
+    CountThread* thread;
 };
+
+// The count's workspace for threads, taken before they start, in place of
+// the one taken before: for as many threads as asked where the memory can
+// be had, otherwise for as many fewer as it can be had for, perhaps none.
+// There is one for the run, as there is one log reader, and the end of
+// the process gives it back.
+CountWorkspace count_workspace(int threads);
 
 // How tally_members_in_chunks cuts MEMBERS: into chunks (of at least 3
 // bytes each) that threads (no more than the workspace holds) take in
@@ -76,4 +70,4 @@ struct MemberChunks {
 // that cross many chunk and block edges on a small one.  A workspace that
 // holds no thread leaves the count to one sequential read.
 std::uint64_t tally_members_in_chunks(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally,
-                                      MemberChunks& how, CountWorkspace& workspace);
+                                      MemberChunks& how, CountWorkspace workspace);

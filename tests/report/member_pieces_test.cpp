@@ -46,7 +46,7 @@ Counted count(const FixtureDirectory& directory, bool two_groups, Cut cut, std::
         counted.active = tally_members(input, two_groups, 'M', counted.tally);
     } else {
         MemberChunks how = {cut.threads, cut.chunks, block};
-        CountWorkspace workspace(cut.workspace < 0 ? cut.threads : cut.workspace);
+        CountWorkspace workspace = count_workspace(cut.workspace < 0 ? cut.threads : cut.workspace);
         counted.active = tally_members_in_chunks(input, two_groups, 'M', counted.tally, how, workspace);
         counted.counted_again = how.counted_again;
     }
