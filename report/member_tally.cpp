@@ -197,10 +197,11 @@ struct CountThread {
     TextInput input;
 };
 
-// Given back before the end, the memory of twelve threads took a
-// millisecond to unmap, 7% of the count of 256 MB, which the end of the
-// process does at no cost.  The rows of counters are left as they come, so
-// that each thread's are first touched by that thread, when it clears them.
+// The last workspace is left to the end of the process: given back when
+// the count was done, the memory of twelve threads took a millisecond to
+// unmap, 7% of the count of 256 MB, where the process's end showed no
+// cost.  The rows of counters are left as they come, so that each thread's
+// are first touched by that thread, when it clears them.
 CountWorkspace count_workspace(int threads)
 {
     static CountWorkspace taken = {0, nullptr};
