@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <time.h>
 #define WIN32_LEAN_AND_MEAN
@@ -115,6 +116,18 @@ int processor_count()
     if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0)
         return 1;
     return std::popcount(static_cast<std::uint64_t>(process));
+}
+
+// Windows' C library has no aligned_alloc, and memory from _aligned_malloc
+// goes back through _aligned_free alone.
+void* allocate_aligned(std::size_t length, std::size_t alignment)
+{
+    return _aligned_malloc(length, alignment);
+}
+
+void free_aligned(void* memory)
+{
+    _aligned_free(memory);
 }
 
 namespace {
@@ -229,6 +242,7 @@ void list_current_directory(void (*)(const char*, void*), void*) { }
 static_assert(sizeof(std::time_t) >= 8, "time_t holds no date past 2038");
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -288,6 +302,16 @@ int processor_count()
         return std::max(1, CPU_COUNT(&allowed));
 #endif
     return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+void* allocate_aligned(std::size_t length, std::size_t alignment)
+{
+    return std::aligned_alloc(alignment, length);
+}
+
+void free_aligned(void* memory)
+{
+    std::free(memory);
 }
 
 namespace {

@@ -28,6 +28,13 @@ std::int64_t regular_file_size(int fd);
 // How many processors this process may run on, at least 1.
 int processor_count();
 
+// Memory for length bytes, a multiple of alignment, at an address that is
+// a multiple of alignment (a power of two, at most a page); nullptr where it
+// cannot be had.  It comes as it is, not cleared, and free_aligned() gives
+// it back.  Unlike new, it needs no memory to say that there is none.
+void* allocate_aligned(std::size_t length, std::size_t alignment);
+void free_aligned(void* memory);
+
 // Runs work(context, i) for every i from 0 to count - 1 at once, i = 0 on
 // the calling thread, and returns when all are done.  Work whose thread
 // cannot be started runs on the calling thread instead, after its own.
