@@ -8,7 +8,6 @@
 #include <atomic>
 #include <limits>
 #include <memory>
-#include <new>
 
 // The threaded scan.  Whether a line is a marker depends on where the
 // record before it ended, so a chunk's scan cannot know where to start.
@@ -59,6 +58,9 @@ constexpr int first_lines_kept = 40;
 constexpr int later_seekings_kept = 16;
 constexpr int most_seekings = first_lines_kept + later_seekings_kept + 1;
 
+// What one thread writes, another reads, on lines of its own.
+constexpr std::size_t cache_line = 64;
+
 }
 
 // What a chunk's scan found.  Its seekings are in the order of the log,
@@ -66,7 +68,7 @@ constexpr int most_seekings = first_lines_kept + later_seekings_kept + 1;
 // sought a marker on after the chunk's end, where its memory ran out
 // (cut), or at the end of the log (log_ended, after a read failure
 // error).
-struct ChunkRun {
+struct alignas(cache_line) ChunkRun {
     // The number of the chunk that the run holds, plus 1, once it is done;
     // the number of the chunk that may be scanned into it next, once the
     // writer is done with the one before.
@@ -113,60 +115,79 @@ int scan_in_order(int log_fd, Output& out, Output& diagnostics, std::string_view
 }
 
 // What each thread of the threaded scan reads and writes with.
-struct ScanThread {
+struct alignas(cache_line) ScanThread {
     LogReader log;
     Output out{-1};
 };
 
 constexpr int most_threads = 64;
 
-// The memory of the threaded scan, taken once for the threads it runs: a
-// reader and an output for each and for the writer, for the chunks it
-// scans itself, and two chunks in flight for each thread, or one for the
-// writer alone, their output and notes.  Where memory is short, fewer
-// threads scan, down to one; with no memory the scan is the sequential one.
-class ChunkWorkspace {
-public:
-    ChunkWorkspace(int threads, std::size_t output_size, std::size_t notes)
-    {
-        // The notes follow the output, where a note may start.
-        std::size_t notes_at = (output_size + alignof(KeptNote) - 1) / alignof(KeptNote) * alignof(KeptNote);
-        std::size_t run_size = notes_at + notes * sizeof(KeptNote);
-        threads = std::clamp(threads, 0, most_threads - 1);
-        for (threads_ = threads; threads_ >= std::min(threads, 1); --threads_) {
-            auto slot_count = static_cast<std::size_t>(slots());
-            thread_.reset(new (std::nothrow) ScanThread[static_cast<std::size_t>(threads_) + 1]);
-            runs_.reset(new (std::nothrow) ChunkRun[slot_count]);
-            memory_.reset(new (std::nothrow) char[slot_count * run_size]);
-            if (thread_ != nullptr && runs_ != nullptr && memory_ != nullptr) {
-                keep_small_pages(memory_.get(), slot_count * run_size);
-                for (std::size_t i = 0; i < slot_count; ++i) {
-                    runs_[i].free_for.store(static_cast<int>(i), std::memory_order_relaxed);
-                    char* memory = memory_.get() + i * run_size;
-                    runs_[i].output = memory;
-                    runs_[i].notes = reinterpret_cast<KeptNote*>(memory + notes_at);
-                    runs_[i].note_room = notes;
-                }
-                return;
-            }
-            thread_.reset();
-            runs_.reset();
-            memory_.reset();
-        }
-    }
-
+// The memory of the threaded scan, taken in one piece for the threads it
+// runs: a reader and an output for each thread and for the writer, for
+// the chunks it scans itself, and two runs of chunks in flight for each
+// thread, or one for the writer alone, with their output and notes.
+struct ChunkWorkspace {
     // The threads besides the writer; -1 where no memory could be had.
-    int threads() const { return threads_; }
-    int slots() const { return std::max(2 * threads_, 1); }
-    ScanThread* thread() const { return thread_.get(); }
-    ChunkRun* runs() const { return runs_.get(); }
-
-private:
-    int threads_;
-    std::unique_ptr<ScanThread[]> thread_;
-    std::unique_ptr<ChunkRun[]> runs_;
-    std::unique_ptr<char[]> memory_;
+    int threads;
+    int slots;
+    ScanThread* thread;
+    ChunkRun* runs;
 };
+
+constexpr std::size_t in_cache_lines(std::size_t size)
+{
+    return (size + cache_line - 1) / cache_line * cache_line;
+}
+
+// Takes the workspace for up to threads threads, fewer where memory is
+// short, down to one.  The last one taken is left to the end of the
+// process, as TALVORK's count leaves its own: unmapping it took longer than
+// the process's end.  Each thread's reader and output are made by the
+// thread itself, which so touches its pages first (make_own_thread()), and
+// the output memory is left as it comes.
+ChunkWorkspace chunk_workspace(int threads, std::size_t output_size, std::size_t notes)
+{
+    static ChunkWorkspace taken = {-1, 0, nullptr, nullptr};
+    if (taken.thread != nullptr) {
+        std::destroy_n(taken.thread, taken.threads + 1);
+        std::destroy_n(taken.runs, taken.slots);
+        free_aligned(taken.thread);
+        taken = {-1, 0, nullptr, nullptr};
+    }
+    // The notes follow each run's output, where a note may start.
+    std::size_t notes_at = (output_size + alignof(KeptNote) - 1) / alignof(KeptNote) * alignof(KeptNote);
+    std::size_t run_size = in_cache_lines(notes_at + notes * sizeof(KeptNote));
+    threads = std::clamp(threads, 0, most_threads - 1);
+    for (int count = threads; count >= std::min(threads, 1); --count) {
+        int slots = std::max(2 * count, 1);
+        std::size_t threads_size = in_cache_lines((static_cast<std::size_t>(count) + 1) * sizeof(ScanThread));
+        std::size_t runs_size = in_cache_lines(static_cast<std::size_t>(slots) * sizeof(ChunkRun));
+        std::size_t size = threads_size + runs_size + static_cast<std::size_t>(slots) * run_size;
+        char* memory = static_cast<char*>(allocate_aligned(size, cache_line));
+        if (memory == nullptr)
+            continue;
+        taken = {count, slots, reinterpret_cast<ScanThread*>(memory),
+                 reinterpret_cast<ChunkRun*>(memory + threads_size)};
+        char* outputs = memory + threads_size + runs_size;
+        keep_small_pages(outputs, static_cast<std::size_t>(slots) * run_size);
+        std::uninitialized_default_construct_n(taken.runs, slots);
+        for (int i = 0; i < slots; ++i) {
+            ChunkRun& run = taken.runs[i];
+            char* own = outputs + static_cast<std::size_t>(i) * run_size;
+            run.free_for.store(i, std::memory_order_relaxed);
+            run.output = own;
+            run.notes = reinterpret_cast<KeptNote*>(own + notes_at);
+            run.note_room = notes;
+        }
+        break;
+    }
+    return taken;
+}
+
+ScanThread& make_own_thread(const ChunkWorkspace& workspace, int thread)
+{
+    return *std::construct_at(workspace.thread + thread);
+}
 
 struct Split {
     int fd;
@@ -174,7 +195,7 @@ struct Split {
     std::uint64_t chunk_size;
     int chunks;
     std::size_t output_size;
-    ChunkWorkspace* workspace;
+    ChunkWorkspace workspace;
     Output* out;
     Output* diagnostics;
     std::string_view program;
@@ -273,11 +294,11 @@ void scan_chunk(const Split& split, int chunk, ScanThread& thread, ChunkRun& run
 // no thread has taken the chunk yet (threads start late, or cannot start).
 ChunkRun& done_run(Split& split, int chunk)
 {
-    ChunkRun& run = split.workspace->runs()[chunk % split.workspace->slots()];
+    ChunkRun& run = split.workspace.runs[chunk % split.workspace.slots];
     int untaken = chunk;
     if (split.next_chunk.load(std::memory_order_relaxed) == chunk
         && split.next_chunk.compare_exchange_strong(untaken, chunk + 1, std::memory_order_relaxed)) {
-        scan_chunk(split, chunk, split.workspace->thread()[0], run);
+        scan_chunk(split, chunk, split.workspace.thread[0], run);
         run.done.store(chunk + 1, std::memory_order_relaxed);
         return run;
     }
@@ -290,8 +311,8 @@ ChunkRun& done_run(Split& split, int chunk)
 // may wait for it.
 void release_run(Split& split, int chunk)
 {
-    const int slots = split.workspace->slots();
-    std::atomic<int>& free_for = split.workspace->runs()[chunk % slots].free_for;
+    const int slots = split.workspace.slots;
+    std::atomic<int>& free_for = split.workspace.runs[chunk % slots].free_for;
     free_for.store(chunk + slots, std::memory_order_release);
     wake_all(free_for);
 }
@@ -368,8 +389,8 @@ void write_in_order(Split& split)
         line = rescan.line_number();
     }
     split.quit.store(true, std::memory_order_relaxed);
-    for (int slot = 0; slot < split.workspace->slots(); ++slot) {
-        std::atomic<int>& free_for = split.workspace->runs()[slot].free_for;
+    for (int slot = 0; slot < split.workspace.slots; ++slot) {
+        std::atomic<int>& free_for = split.workspace.runs[slot].free_for;
         free_for.store(std::numeric_limits<int>::max(), std::memory_order_release);
         wake_all(free_for);
     }
@@ -379,16 +400,17 @@ void scan_chunks(void* context, int thread)
 {
     Split& split = *static_cast<Split*>(context);
     if (thread == 0) {
+        make_own_thread(split.workspace, 0);
         write_in_order(split);
         return;
     }
-    ScanThread& own = split.workspace->thread()[thread];
-    const int slots = split.workspace->slots();
+    ScanThread& own = make_own_thread(split.workspace, thread);
+    const int slots = split.workspace.slots;
     for (;;) {
         int chunk = split.next_chunk.fetch_add(1, std::memory_order_relaxed);
         if (chunk >= split.chunks)
             return;
-        ChunkRun& run = split.workspace->runs()[chunk % slots];
+        ChunkRun& run = split.workspace.runs[chunk % slots];
         for (int free_for; (free_for = run.free_for.load(std::memory_order_acquire)) < chunk;)
             wait_while(run.free_for, free_for);
         if (split.quit.load(std::memory_order_relaxed))
@@ -413,8 +435,8 @@ int scan_log_in_chunks(int log_fd, Output& out, Output& diagnostics, std::string
     auto whole_size = static_cast<std::uint64_t>(size);
     int chunks = static_cast<int>(
         std::min<std::uint64_t>((whole_size + chunk_size - 1) / chunk_size, std::numeric_limits<int>::max() / 2));
-    ChunkWorkspace workspace(std::min(how.threads, chunks), how.output_size, how.notes);
-    if (workspace.threads() < 0)
+    ChunkWorkspace workspace = chunk_workspace(std::min(how.threads, chunks), how.output_size, how.notes);
+    if (workspace.threads < 0)
         return scan_in_order(log_fd, out, diagnostics, program, scan);
     how.in_chunks = true;
     Split split = {.fd = log_fd,
@@ -422,11 +444,11 @@ int scan_log_in_chunks(int log_fd, Output& out, Output& diagnostics, std::string
                    .chunk_size = chunk_size,
                    .chunks = chunks,
                    .output_size = how.output_size,
-                   .workspace = &workspace,
+                   .workspace = workspace,
                    .out = &out,
                    .diagnostics = &diagnostics,
                    .program = program};
-    run_together(workspace.threads() + 1, scan_chunks, &split);
+    run_together(workspace.threads + 1, scan_chunks, &split);
     how.rescans = split.rescans;
     if (split.status != 0) {
         report_log_error(diagnostics, program, "read", split.status);
