@@ -83,8 +83,9 @@ struct MemoryCase {
     // Writes the program's input files with the large file of the given size.
     void (*write_files)(const FixtureDirectory&, std::size_t);
     // The size held to 100 MB: MEMBERS from 24 MiB on is counted in threads,
-    // and a log from 8 MiB on scanned in threads, whose buffers take the
-    // same memory on any larger file.
+    // whose buffers take the same memory on any larger file, and a log from
+    // 1 MiB on scanned in threads, whose memory is the same on any log of
+    // 8 MiB or more.
     std::size_t small_size = 1000;
 };
 

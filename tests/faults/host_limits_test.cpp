@@ -168,8 +168,8 @@ void long_log(const FixtureDirectory& directory)
     directory.write("realname", repeated_text(jane, 20000));
 }
 
-// A log of 8.6 MB, more than the 8 MiB from which the log tools scan in
-// threads.
+// A log of 8.6 MB, which the log tools scan in as many threads as there are
+// processors, up to 12.
 void log_scanned_in_threads(const FixtureDirectory& directory)
 {
     directory.write("realname", repeated_text(jane, 56000));
