@@ -198,6 +198,7 @@ Escaped append_escaped(char* to, std::string_view text)
     std::memcpy(block, from, length);
     return {append_block<table>(to, block, length, marked), marked};
 }
+
 // Writes text through table, in pieces that out can reserve room for.
 template <const EscapeTable& table>
 void write_escaped(Output& out, std::string_view text)
