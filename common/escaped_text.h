@@ -117,9 +117,9 @@ BlockBytes block_bytes(const char* block)
                   "four bytes of each kind at most are tested at once");
 #if defined(__SSE2__)
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-    // As signed bytes, 80h to FFh are below 20h too.
-    __m128i printable =
-        _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)), _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)));
+    // 20h to 7Eh plus one are 21h to 7Fh, the only bytes above 20h as
+    // signed bytes: 7Fh plus one is 80h, negative like 80h to FFh.
+    __m128i printable = _mm_cmpgt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(1)), _mm_set1_epi8(0x20));
     __m128i special = _mm_setzero_si128();
     for (std::size_t i = 0; i < table.special_count; ++i)
         special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(table.specials[i])));
