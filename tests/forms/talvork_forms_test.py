@@ -645,7 +645,13 @@ class InTheBrowser(InFreshDirectory):
     def test_dom_holds_what_the_json_does(self):
         (self.root / "service").mkdir()
         write_odd_cases(self.root / "service")
-        for directory in (EXAMPLES, self.root / "service"):
+        # The odd cases with two part files that cannot be read.
+        (self.root / "lost").mkdir()
+        write_odd_cases(self.root / "lost")
+        (self.root / "lost" / "MULTIPLE.2").unlink()
+        for file in ("MULTIPLE.2", "MULTIPLE.5"):
+            (self.root / "lost" / file).mkdir()
+        for directory in (EXAMPLES, self.root / "service", self.root / "lost"):
             for mode in ([], ["/2"]):
                 with self.subTest(directory=str(directory), mode=mode):
                     report = schemas.report(talvork(directory, "--json", *mode)[0])
