@@ -1,7 +1,5 @@
 #pragma once
 
-#include "output.h"
-
 #include <array>
 #include <string_view>
 
@@ -90,15 +88,4 @@ inline std::string_view utf8_of(char byte)
 {
     const Utf8Character& character = utf8_of_code_page_437[static_cast<unsigned char>(byte)];
     return {character.bytes, character.length};
-}
-
-// Writes the UTF-8 form of byte.  Most bytes are printable ASCII, which
-// stay as they are; putting them alone makes ncexport's JSON and CSV two to
-// three times as fast.
-inline void write_utf8_of(Output& out, char byte)
-{
-    if (byte >= ' ' && byte < '\x7F')
-        out.put(byte);
-    else
-        out.write(utf8_of(byte));
 }

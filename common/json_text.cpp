@@ -1,24 +1,16 @@
 #include "json_text.h"
 
-#include "code_page_437.h"
+char* append_json_string(char* to, std::string_view text)
+{
+    *to++ = '"';
+    to = append_escaped<json_escapes>(to, text).end;
+    *to++ = '"';
+    return to;
+}
 
 void write_json_string(Output& out, std::string_view text)
 {
     out.put('"');
-    for (char character : text) {
-        switch (character) {
-        case '"':
-            out.write("\\\"");
-            break;
-        case '\\':
-            out.write("\\\\");
-            break;
-        case '\t':
-            out.write("\\t");
-            break;
-        default:
-            write_utf8_of(out, character);
-        }
-    }
+    write_escaped<json_escapes>(out, text);
     out.put('"');
 }

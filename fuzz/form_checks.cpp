@@ -5,8 +5,10 @@
 #include "code_page_437.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,8 @@ void check_text_against_json(std::string_view text, const Json& document, bool t
         return lines[next++];
     };
 
-    check(document.keys == std::vector<std::string>{"prepared", "active_callers", "groups", "parts", "error"},
+    check(document.keys
+              == std::vector<std::string>{"prepared", "active_callers", "groups", "parts", "lost_parts", "error"},
           "JSON: the document's keys");
     const Json& prepared = document.items[0];
     check(prepared.kind == Json::string && prepared.text.size() == 19, "JSON: prepared");
@@ -156,7 +159,7 @@ void check_text_against_json(std::string_view text, const Json& document, bool t
         }
     }
 
-    const Json& error = document.items[4];
+    const Json& error = document.items[5];
     if (error.kind == Json::null) {
         check(next == lines.size(), "text report: more lines than the JSON document says");
     } else {
@@ -171,10 +174,65 @@ void check_text_against_json(std::string_view text, const Json& document, bool t
     }
 }
 
+// The lines that came whole before a failing read: each ends with CR LF.
+std::int64_t whole_lines(std::string_view bytes)
+{
+    std::int64_t lines = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string_view::npos; at = bytes.find("\r\n", at + 2))
+        ++lines;
+    return lines;
+}
+
+// The JSON's list of lost parts holds the failed part that the reader met,
+// and nothing else; the page notices it at the end of its section, which
+// holds the notice alone where the JSON has no part of that file, and
+// once more in the list of losses that closes <main>.
+void check_lost_parts(const Json& document, std::string_view page, const FailedPart* failed)
+{
+    const Json& lost = member(document, "lost_parts", Json::array);
+    bool has_loss = failed != nullptr && failed->met;
+    check(lost.items.size() == (has_loss ? 1u : 0u), "JSON: the lost parts");
+    check((page.find("<section class=\"incomplete\"") != std::string_view::npos) == has_loss,
+          "HTML: the notice that the page is incomplete");
+    check((page.find("<p class=\"lost\"") != std::string_view::npos) == has_loss, "HTML: a part's notice of its loss");
+    if (!has_loss)
+        return;
+
+    const Json& loss = lost.items[0];
+    check(loss.keys == std::vector<std::string>{"part", "file", "reason", "lines_read"}, "JSON: a lost part's keys");
+    std::string file = "MULTIPLE." + decimal(failed->part);
+    std::int64_t lines_read = whole_lines(failed->read_before);
+    check(integer(member(loss, "part", Json::number)) == failed->part
+              && member(loss, "file", Json::string).text == file,
+          "JSON: the lost part");
+    check(member(loss, "reason", Json::string).text == std::strerror(EAGAIN), "JSON: the lost part's reason");
+    check(integer(member(loss, "lines_read", Json::number)) == lines_read, "JSON: the lines read of the lost part");
+
+    bool has_section = false;
+    for (const Json& part : member(document, "parts", Json::array).items)
+        has_section = has_section || member(part, "file", Json::string).text == file;
+    std::string title = "<h2>" + file + "</h2>\r\n";
+    std::size_t section = page.find(title);
+    check(section != std::string_view::npos, "HTML: no section for the lost part");
+    std::size_t section_end = page.find("</section>\r\n", section);
+    std::string notice = "<p class=\"lost\" id=\"lost" + decimal(failed->part) + "\"><strong>";
+    std::size_t at = page.find(notice, section);
+    check(at != std::string_view::npos && at < section_end, "HTML: the lost part's notice outside its section");
+    check(page.substr(at, section_end - at).find("</p>\r\n") + 6 == section_end - at,
+          "HTML: the lost part's notice does not end its section");
+    check(has_section || at == section + title.size(), "HTML: the lost part's section holds more than its notice");
+    std::string said = file + " could not be read"
+        + (lines_read > 0 ? " past its line " + decimal(lines_read) : std::string()) + " (" + std::strerror(EAGAIN)
+        + ")";
+    check(page.find(said, at) < section_end, "HTML: the lost part's notice says another loss");
+    std::size_t listed = page.find("<li><a href=\"#lost" + decimal(failed->part) + "\">" + file + "</a>");
+    check(listed != std::string_view::npos && listed > section_end, "HTML: the lost part is not in the list of losses");
+}
+
 }
 
 void check_report_forms(std::string_view text, std::string_view json, std::string_view html, bool two_groups,
-                        const char (&group_letters)[2])
+                        const char (&group_letters)[2], const FailedPart* failed_part)
 {
     Json document;
     check(JsonReader::read(json, document), "JSON: the document does not parse");
@@ -204,8 +262,9 @@ void check_report_forms(std::string_view text, std::string_view json, std::strin
             ++at;
         }
     }
-    bool has_error = document.items[4].kind != Json::null;
+    bool has_error = document.items[5].kind != Json::null;
     check((page.find("<pre class=\"error\">") != std::string_view::npos) == has_error, "HTML: the error report");
+    check_lost_parts(document, html, failed_part);
 }
 
 namespace {

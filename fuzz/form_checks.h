@@ -17,11 +17,22 @@ inline void check(bool condition, const char* what)
     }
 }
 
+// A part file whose reads fail after the bytes read_before, and whether
+// the reader met the failure.
+struct FailedPart {
+    int part;
+    std::string_view read_before;
+    bool met;
+};
+
 // TALVORK's three forms of one report: the JSON document parses strictly,
 // the text report says line by line what it says, the HTML page's
 // elements balance and its counts, percentages and bars are the report's.
+// A failed part that the reader met is listed as lost in the JSON, with
+// the lines that came whole before the failure, and noticed on the page
+// where its section ends and at the end; no other part is.
 void check_report_forms(std::string_view text, std::string_view json, std::string_view html, bool two_groups,
-                        const char (&group_letters)[2]);
+                        const char (&group_letters)[2], const FailedPart* failed_part);
 
 // ncexport's three forms of one log: every CSV row (after the header) and
 // every JSON line holds nine fields that, joined by tabs, are the

@@ -3,8 +3,10 @@
 // Each form is read back as its reader reads it, and what it says must be
 // what the text report, or the tab-separated lines, say.
 //
-// Input: byte 0 chooses the mode (bit 0 set: two groups) and a factor for
-// the counts (bits 1 and 2), bytes 1 and 2 are the group letters; the rest
+// Input: byte 0 chooses the mode (bit 0 set: two groups), a factor for the
+// counts (bits 1 and 2) and a part file whose reads fail (bits 3 to 5, the
+// part 1 to 5, or none) after none, a third, two thirds or all of its bytes
+// (bits 6 and 7), bytes 1 and 2 are the group letters; the rest
 // is MEMBERS, realname and MULTIPLE.1 to MULTIPLE.5 in turn, each but the
 // last ended by the bytes FE FE.  A part file the input does not reach is
 // missing.  The forms care for what a line holds, not for how a file is
@@ -32,6 +34,7 @@
 #include "text_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <unistd.h>
 
@@ -136,6 +139,11 @@ public:
         for (ReportWriter* writer : writers_)
             writer->part_ends();
     }
+    void part_lost(const PartLoss& loss) override
+    {
+        for (ReportWriter* writer : writers_)
+            writer->part_lost(loss);
+    }
     void report_ends(const std::optional<FatalError>& failure) override
     {
         for (ReportWriter* writer : writers_)
@@ -188,7 +196,7 @@ void run_export(std::string_view log)
 }
 
 void run_report(std::string_view members, std::int64_t scale, const std::string_view (&parts)[part_count],
-                int part_files_given)
+                int part_files_given, FailedPart* failed)
 {
     // A writer is good for one report, as in the program; it is small.
     TextReportWriter text(text_report.out);
@@ -235,11 +243,19 @@ void run_report(std::string_view members, std::int64_t scale, const std::string_
     forms.report_begins(report_beginning(state, ReportHeading{prepared, active}));
     std::optional<FatalError> failure;
     for (int part = 1; !failure && part <= part_files_given; ++part) {
+        const char* name = part_file_name(part);
+        if (failed != nullptr && failed->part == part) {
+            FailingRead file(failed->read_before);
+            input.attach(file.descriptor());
+            failure = report_part_file(state, input, forms, part, name);
+            failed->met = input.error() != 0;
+            check(input.error() == 0 || input.error() == EAGAIN, "MULTIPLE.n: a read failed otherwise");
+            input.close();
+            continue;
+        }
         ReusedFile& file = part_files[part - 1];
         file.fill(parts[part - 1]);
         input.attach(file.opened());
-        char name[] = "MULTIPLE.0";
-        name[sizeof name - 2] = static_cast<char>('0' + part);
         failure = report_part_file(state, input, forms, part, name);
         check(input.error() == 0, "MULTIPLE.n: a read failed");
         input.close();
@@ -247,7 +263,7 @@ void run_report(std::string_view members, std::int64_t scale, const std::string_
     forms.report_ends(failure);
     char letters[2] = {state.group_letter1, state.group_letter2};
     check_report_forms(text_report.contents(), json_report.contents(), html_report.contents(), state.two_groups,
-                       letters);
+                       letters, failed);
 }
 
 }
@@ -275,7 +291,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string_view parts[part_count];
     std::copy(files + 2, files + 2 + part_count, parts);
-    run_report(files[0], scale, parts, std::max(given - 2, 0));
+    int parts_given = std::max(given - 2, 0);
+    FailedPart failed{data[0] >> 3 & 7, {}, false};
+    bool fails = failed.part >= 1 && failed.part <= parts_given;
+    if (fails) {
+        // The bytes before the failure fit in the pipe that gives them.
+        std::string_view bytes = parts[failed.part - 1];
+        failed.read_before = bytes.substr(0, std::min<std::size_t>(bytes.size() * (data[0] >> 6) / 3, 65536));
+    }
+    run_report(files[0], scale, parts, parts_given, fails ? &failed : nullptr);
     run_export(files[1]);
     return 0;
 }

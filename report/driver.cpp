@@ -48,17 +48,19 @@ void note_file_faults(TextInput& input, const char* file, bool part_file, Output
 
 // Tells writer the section of part.  A part file that does not exist leaves no
 // trace, as a questionnaire may have fewer parts; one that cannot be opened
-// or read is noted and leaves the report incomplete.
+// or read is noted, leaves the report incomplete, and the writer is told
+// what was lost of it.
 std::optional<FatalError> report_part(ReportState& state, TextInput& input, ReportWriter& writer, Output& diagnostics,
                                       int part)
 {
-    char name[] = "MULTIPLE.0";
-    name[sizeof name - 2] = static_cast<char>('0' + part);
+    const char* name = part_file_name(part);
     int fd = open_by_name(name);
     if (fd < 0) {
-        if (errno != ENOENT) {
-            note(diagnostics, name, std::strerror(errno));
+        int open_error = errno;
+        if (open_error != ENOENT) {
+            note(diagnostics, name, std::strerror(open_error));
             state.incomplete = true;
+            writer.part_lost(PartLoss{part, open_error, 0});
         }
         return std::nullopt;
     }

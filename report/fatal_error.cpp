@@ -30,23 +30,47 @@ int service_error_number(int host_error)
     }
 }
 
+const char* error_class_text(ErrorClass error_class)
+{
+    switch (error_class) {
+    case ErrorClass::operation:
+        return "Operation";
+    case ErrorClass::file_not_found:
+        return "File not found";
+    case ErrorClass::protected_file:
+        return "Protected file";
+    case ErrorClass::data_format:
+        return "Data format";
+    case ErrorClass::unknown_device:
+        return "Unknown device";
+    case ErrorClass::file_system:
+        return "File system";
+    case ErrorClass::math_overflow:
+        return "REAL math overflow ";
+    case ErrorClass::system_clock:
+        return "System clock error";
+    }
+    // No other value is made.
+    return "File system";
+}
+
 const char* class_text(int service_number)
 {
     switch (service_number) {
     case 1:
-        return "Operation";
+        return error_class_text(ErrorClass::operation);
     case 2:
     case 3:
-        return "File not found";
+        return error_class_text(ErrorClass::file_not_found);
     case 5:
-        return "Protected file";
+        return error_class_text(ErrorClass::protected_file);
     case 11:
     case 13:
-        return "Data format";
+        return error_class_text(ErrorClass::data_format);
     case 15:
-        return "Unknown device";
+        return error_class_text(ErrorClass::unknown_device);
     default:
-        return "File system";
+        return error_class_text(ErrorClass::file_system);
     }
 }
 
@@ -60,7 +84,7 @@ FatalError open_failure(const char* file, int host_error)
 FatalError read_failure(const char* file, int host_error)
 {
     int number = service_error_number(host_error);
-    return {"File system", file, 1100 + number, number, host_error, nullptr};
+    return {error_class_text(ErrorClass::file_system), file, 1100 + number, number, host_error, nullptr};
 }
 
 FatalError end_of_file_failure(const char* file, const char* reason)
@@ -70,7 +94,7 @@ FatalError end_of_file_failure(const char* file, const char* reason)
 
 FatalError overflow_failure()
 {
-    return {"REAL math overflow ", nullptr, 2101, 0, 0, "percentage above 32767"};
+    return {error_class_text(ErrorClass::math_overflow), nullptr, 2101, 0, 0, "percentage above 32767"};
 }
 
 const char* reason_of(const FatalError& error)
@@ -82,7 +106,7 @@ const char* reason_of(const FatalError& error)
 FatalError clock_failure(int host_error)
 {
     int number = service_error_number(host_error);
-    return {"System clock error", nullptr, 1100 + number, number, host_error, nullptr};
+    return {error_class_text(ErrorClass::system_clock), nullptr, 1100 + number, number, host_error, nullptr};
 }
 
 namespace {

@@ -21,6 +21,22 @@ struct FatalError {
 // error number, else the reason.
 const char* reason_of(const FatalError& error);
 
+// Every class of error that the error report names.  The JSON Schema of the
+// --json document lists their texts in the same order, and a test holds the
+// two lists equal.
+enum class ErrorClass {
+    operation,
+    file_not_found,
+    protected_file,
+    data_format,
+    unknown_device,
+    file_system,
+    math_overflow,
+    system_clock,
+};
+inline constexpr int error_class_count = static_cast<int>(ErrorClass::system_clock) + 1;
+const char* error_class_text(ErrorClass error_class);
+
 // The service numbers operating-system errors its own way.
 int service_error_number(int host_error);
 const char* class_text(int service_number);

@@ -3,6 +3,7 @@
 #include "html_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +16,12 @@ namespace {
 // in every question.  On a narrow screen each answer's numbers and bars go
 // under its text.  The part files' text lines are set as on a DOS screen,
 // in a monospace font with their blanks.  The margins suit A4 and Letter.
+// The page is written as the files are read, so the notice that it is
+// incomplete can only come at the end of <main>; there <main> turns into a
+// column whose order shows the notice under the heading, on screen and in
+// print, while screen readers meet each part's own notice in its place and
+// the list of losses last.  Margins do not collapse between the items of a
+// column, so there a part's last margin is left to the next part's title.
 constexpr char page_start[] =
     "<!DOCTYPE html>\r\n"
     "<html lang=\"en\">\r\n"
@@ -74,6 +81,14 @@ constexpr char page_start[] =
     ".hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%);\r\n"
     "          white-space: nowrap; }\r\n"
     ".error { margin-top: 2em; white-space: pre-wrap; overflow-wrap: anywhere; }\r\n"
+    ".lost, .incomplete { border: 2px solid #a3120f; padding: 0.3em 0.6em; break-inside: avoid; }\r\n"
+    ".lost { margin: 0.3em 0 1.2em; }\r\n"
+    ".incomplete { margin: 0.8em 0 0; order: -1; }\r\n"
+    ".incomplete h2 { margin: 0.2em 0 0.4em; border-bottom: none; }\r\n"
+    ".incomplete ul { margin: 0.4em 0; padding-left: 1.4em; }\r\n"
+    "main:has(> .incomplete) { display: flex; flex-direction: column; }\r\n"
+    "main:has(> .incomplete) > :is(h1, header) { order: -2; }\r\n"
+    "main:has(> .incomplete) > .part > :last-child { margin-bottom: 0; }\r\n"
     "</style>\r\n"
     "</head>\r\n"
     "<body>\r\n"
@@ -106,6 +121,26 @@ void write_group_keys(Output& out, const char (&letters)[2], std::string_view na
     write_group_key(out, 2, name, letters[1]);
 }
 
+// What was lost of a part file, after its name.
+void write_loss(Output& out, const PartLoss& loss)
+{
+    out.write(" could not be read");
+    if (loss.lines_read > 0) {
+        out.write(" past its line ");
+        write_number(out, loss.lines_read, 0);
+    }
+    out.write(" (");
+    write_html_text(out, std::strerror(loss.host_error));
+    out.put(')');
+}
+
+// The id of the notice of a part's loss.
+void write_loss_id(Output& out, int part)
+{
+    out.write("lost");
+    write_number(out, part, 0);
+}
+
 // The id of the page's text line number n.
 void write_line_id(Output& out, std::int64_t n)
 {
@@ -118,6 +153,7 @@ void write_line_id(Output& out, std::int64_t n)
 void HtmlReportWriter::report_begins(const ReportBeginning& beginning)
 {
     beginning_ = beginning;
+    lost_count_ = 0;
     out_.write(page_start);
     if (beginning.heading)
         write_heading(*beginning.heading);
@@ -142,6 +178,7 @@ void HtmlReportWriter::write_heading(const ReportHeading& heading)
 
 void HtmlReportWriter::part_begins(std::string_view file)
 {
+    section_open_ = true;
     out_.write("<section class=\"part\">\r\n<h2>");
     write_html_text(out_, file);
     out_.write("</h2>\r\n");
@@ -258,11 +295,52 @@ void HtmlReportWriter::question_ends(bool)
 
 void HtmlReportWriter::part_ends()
 {
+    section_open_ = false;
     out_.write("</section>\r\n");
+}
+
+// A part that has no section gets one with its name and the notice alone.
+void HtmlReportWriter::part_lost(const PartLoss& loss)
+{
+    if (lost_count_ < part_count)
+        lost_[lost_count_++] = loss;
+    bool in_place = !section_open_;
+    if (in_place)
+        part_begins(part_file_name(loss.part));
+    out_.write("<p class=\"lost\" id=\"");
+    write_loss_id(out_, loss.part);
+    out_.write(loss.lines_read > 0 ? "\"><strong>Part cut short:</strong> " : "\"><strong>Part missing:</strong> ");
+    out_.write(part_file_name(loss.part));
+    write_loss(out_, loss);
+    out_.write(loss.lines_read > 0 ? "; the rest of the file is missing from this report.</p>\r\n"
+                                   : "; none of it is in this report.</p>\r\n");
+    if (in_place)
+        part_ends();
+}
+
+// The notice that the page is incomplete, each loss linked to its own.
+void HtmlReportWriter::write_lost_parts()
+{
+    out_.write(
+        "<section class=\"incomplete\" aria-labelledby=\"incomplete\">\r\n"
+        "<h2 id=\"incomplete\">This report is incomplete</h2>\r\n"
+        "<p>Part files that exist could not be read whole, and the report lacks what they hold:</p>\r\n<ul>\r\n");
+    for (int i = 0; i < lost_count_; ++i) {
+        out_.write("<li><a href=\"#");
+        write_loss_id(out_, lost_[i].part);
+        out_.write("\">");
+        out_.write(part_file_name(lost_[i].part));
+        out_.write("</a>");
+        write_loss(out_, lost_[i]);
+        out_.write("</li>\r\n");
+    }
+    out_.write("</ul>\r\n</section>\r\n");
 }
 
 void HtmlReportWriter::report_ends(const std::optional<FatalError>& failure)
 {
+    if (lost_count_ > 0)
+        write_lost_parts();
     // The error report opens with an empty line, which the line end after
     // <pre> stands for.
     if (failure) {

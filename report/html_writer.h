@@ -1,5 +1,6 @@
 #pragma once
 
+#include "member_tally.h"
 #include "output.h"
 #include "report_writer.h"
 
@@ -9,7 +10,9 @@
 // heading, a section per part file, each question with its lines in the
 // order of the report and each answer with its counts, percentages and a
 // bar as long as the percentage.  The page stands alone: its style is in
-// it, and it has no script.  A failure ends the page with the text
+// it, and it has no script.  A part file not read whole gets a notice where
+// its section ends, or in its place, and the page a notice that it is
+// incomplete, shown at its top.  A failure ends the page with the text
 // report's error report.
 class HtmlReportWriter : public ReportWriter {
 public:
@@ -22,12 +25,14 @@ public:
     void answer_line(std::string_view line, const AnswerNumbers& numbers) override;
     void question_ends(bool closed_by_end_line) override;
     void part_ends() override;
+    void part_lost(const PartLoss& loss) override;
     void report_ends(const std::optional<FatalError>& failure) override;
 
 private:
     void write_heading(const ReportHeading& heading);
     void open_answers();
     void close_answers();
+    void write_lost_parts();
 
     Output& out_;
     ReportBeginning beginning_;
@@ -37,4 +42,9 @@ private:
     // that name each answer table after its question.
     std::int64_t lines_ = 0;
     std::int64_t question_lines_ = 0;
+    bool section_open_ = false;
+    // The losses, for the notice that the page is incomplete; a report has
+    // at most one for each part.
+    PartLoss lost_[part_count] = {};
+    int lost_count_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "json_text.h"
 
+#include <cstring>
+
 namespace {
 
 void write_error(Output& out, const FatalError& error)
@@ -43,6 +45,7 @@ void JsonReportWriter::report_begins(const ReportBeginning& beginning)
 {
     groups_ = beginning.two_groups ? 2 : 1;
     parts_ = 0;
+    lost_count_ = 0;
     out_.write("{\"prepared\": ");
     if (beginning.heading) {
         out_.put('"');
@@ -127,8 +130,31 @@ void JsonReportWriter::part_ends()
     out_.write("]}");
 }
 
+void JsonReportWriter::part_lost(const PartLoss& loss)
+{
+    if (lost_count_ < part_count)
+        lost_[lost_count_++] = loss;
+}
+
 void JsonReportWriter::report_ends(const std::optional<FatalError>& failure)
 {
+    out_.write("],");
+    end_line(out_);
+    out_.write(" \"lost_parts\": [");
+    std::uint64_t listed = 0;
+    for (int i = 0; i < lost_count_; ++i) {
+        const PartLoss& loss = lost_[i];
+        begin_element(listed, 1);
+        out_.write("{\"part\": ");
+        write_number(out_, loss.part, 0);
+        out_.write(", \"file\": ");
+        write_json_string(out_, part_file_name(loss.part));
+        out_.write(", \"reason\": ");
+        write_json_string(out_, std::strerror(loss.host_error));
+        out_.write(", \"lines_read\": ");
+        write_number(out_, loss.lines_read, 0);
+        out_.put('}');
+    }
     out_.write("],");
     end_line(out_);
     out_.write(" \"error\": ");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "member_tally.h"
 #include "output.h"
 #include "report_writer.h"
 
@@ -7,9 +8,10 @@
 
 // The report as one JSON document in UTF-8, for programs: the heading's
 // numbers, then each part's questions with their lines in the order of the
-// report, the answers with their counts and percentages, and the error.
-// Every document has the same keys, null or empty where the run stopped
-// before it knew them.  Each element of a list starts a line of its own.
+// report, the answers with their counts and percentages, the part files
+// that were not read whole, and the error.  Every document has the same
+// keys, null or empty where the run stopped before it knew them.  Each
+// element of a list starts a line of its own.
 class JsonReportWriter : public ReportWriter {
 public:
     explicit JsonReportWriter(Output& out) : out_(out) { }
@@ -21,6 +23,7 @@ public:
     void answer_line(std::string_view line, const AnswerNumbers& numbers) override;
     void question_ends(bool closed_by_end_line) override;
     void part_ends() override;
+    void part_lost(const PartLoss& loss) override;
     void report_ends(const std::optional<FatalError>& failure) override;
 
 private:
@@ -32,4 +35,8 @@ private:
     std::uint64_t parts_ = 0;
     std::uint64_t questions_ = 0;
     std::uint64_t lines_ = 0;
+    // The losses come while the list of parts is open, and are listed after
+    // it; a report has at most one for each part.
+    PartLoss lost_[part_count] = {};
+    int lost_count_ = 0;
 };

@@ -41,9 +41,10 @@ const CommandLine<ReportWriter*> command_line = {
     .forms = forms,
     .closing =
         "These forms are UTF-8, the files' PC characters (code page 437) as\n"
-        "they showed on screen.  Anything else on the command line is noted as\n"
-        "ignored, and /2 inside other text as taken for /2 alone; two forms at\n"
-        "once are a usage error.\n"
+        "they showed on screen, and list the part files that could not be\n"
+        "read whole.  Anything else on the command line is noted as ignored,\n"
+        "and /2 inside other text as taken for /2 alone; two forms at once are\n"
+        "a usage error.\n"
         "\n"
         "Notes on standard error tell of a file whose lines end in LF alone, a\n"
         "part file that begins with a byte-order mark, ends its lines CR CR LF\n"

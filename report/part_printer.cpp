@@ -62,15 +62,25 @@ void fold_slots(AnswerTally& tally, int part, std::int64_t slot, int slots)
                 tally.add(group, part, slot, cell, tally.count(group, part, later, cell));
 }
 
+// Reads the next line into field, counting it in lines_read when it came
+// whole.
+bool read_part_line(TextInput& input, LineField& field, std::int64_t& lines_read)
+{
+    if (!read_into_field(input, field))
+        return false;
+    ++lines_read;
+    return true;
+}
+
 // Tells writer the lines of the question block in slot up to its end line,
 // telling the caller whether there was one.
 std::optional<FatalError> report_block(ReportState& state, TextInput& input, ReportWriter& writer, int part,
-                                       std::int64_t slot, bool& closed_by_end_line)
+                                       std::int64_t slot, bool& closed_by_end_line, std::int64_t& lines_read)
 {
     LineField& field = state.field;
     closed_by_end_line = false;
     while (!input.at_end()) {
-        if (!read_into_field(input, field))
+        if (!read_part_line(input, field, lines_read))
             return std::nullopt;
         std::string_view line = field.line();
         if (is_answer_line(line)) {
@@ -90,12 +100,13 @@ std::optional<FatalError> report_block(ReportState& state, TextInput& input, Rep
 
 // Tells writer the question blocks of part, up to a header that is no
 // number.  A line that a read failure cut short ends the section before it.
-std::optional<FatalError> report_questions(ReportState& state, TextInput& input, ReportWriter& writer, int part)
+std::optional<FatalError> report_questions(ReportState& state, TextInput& input, ReportWriter& writer, int part,
+                                           std::int64_t& lines_read)
 {
     LineField& field = state.field;
     std::int64_t slot = 1;
     while (!input.at_end()) {
-        if (!read_into_field(input, field))
+        if (!read_part_line(input, field, lines_read))
             return std::nullopt;
         remove_kind_letter(field);
         std::optional<int> slots = header_number(field.line());
@@ -105,7 +116,7 @@ std::optional<FatalError> report_questions(ReportState& state, TextInput& input,
             fold_slots(state.tally, part, slot, *slots);
         writer.question_begins(slot, *slots);
         bool closed_by_end_line = false;
-        auto failure = report_block(state, input, writer, part, slot, closed_by_end_line);
+        auto failure = report_block(state, input, writer, part, slot, closed_by_end_line, lines_read);
         writer.question_ends(closed_by_end_line);
         if (failure || !closed_by_end_line)
             return failure;
@@ -156,10 +167,17 @@ bool is_end_line(std::string_view line)
 std::optional<FatalError> report_part_file(ReportState& state, TextInput& input, ReportWriter& writer, int part,
                                            std::string_view file)
 {
-    if (input.at_end())
-        return std::nullopt;
-    writer.part_begins(file);
-    auto failure = report_questions(state, input, writer, part);
-    writer.part_ends();
+    PartLoss loss{part, 0, 0};
+    bool has_section = !input.at_end();
+    std::optional<FatalError> failure;
+    if (has_section) {
+        writer.part_begins(file);
+        failure = report_questions(state, input, writer, part, loss.lines_read);
+    }
+    loss.host_error = input.error();
+    if (loss.host_error != 0)
+        writer.part_lost(loss);
+    if (has_section)
+        writer.part_ends();
     return failure;
 }

@@ -19,7 +19,8 @@ bool is_answer_line(std::string_view line);
 bool is_end_line(std::string_view line);
 
 // Tells writer the section of questionnaire part 1 to 5 from its file,
-// attached to input; an empty file leaves no trace, and the section ends
-// where a read fails, input.error() telling why.
+// attached to input; an empty file leaves no trace.  The section ends
+// where a read fails, and writer is told the part's loss, input.error()
+// telling why.
 std::optional<FatalError> report_part_file(ReportState& state, TextInput& input, ReportWriter& writer, int part,
                                            std::string_view file);

@@ -34,6 +34,16 @@ struct AnswerNumbers {
     std::int64_t percents[2];
 };
 
+// A part file that exists but was not read whole: it could not be opened,
+// or a read of it failed.  Its first lines_read lines came whole before the
+// failure, and the report holds all of them; the rest of the file is not
+// in it.
+struct PartLoss {
+    int part;
+    int host_error;  // errno of the failed open or read
+    std::int64_t lines_read;
+};
+
 // What the report says, in the order it says it.  The driver and the part
 // printer tell a writer what they read and count, and the writer of each
 // output form turns that into bytes.  Every beginning is followed by its
@@ -55,9 +65,15 @@ public:
     // its file, or that a failure cut short, has none.
     virtual void question_ends(bool closed_by_end_line) = 0;
     virtual void part_ends() = 0;
+    // A part file that was not read whole, told where its section ends:
+    // before part_ends() where the section began, else in its place.
+    virtual void part_lost(const PartLoss& loss) = 0;
     // Once, last: the run complete or stopped by failure.
     virtual void report_ends(const std::optional<FatalError>& failure) = 0;
 };
+
+// The file of part 1 to 5: "MULTIPLE.1" to "MULTIPLE.5".
+const char* part_file_name(int part);
 
 // The local time the report was prepared, as the heading has it but with
 // the whole year: "YYYY-MM-DDTHH:MM:SS", the form of ISO 8601 that JSON

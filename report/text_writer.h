@@ -19,6 +19,9 @@ public:
     void answer_line(std::string_view line, const AnswerNumbers& numbers) override;
     void question_ends(bool closed_by_end_line) override;
     void part_ends() override { }
+    // The operator learns of a loss from its note; the report's lines stay
+    // those of the files that were read.
+    void part_lost(const PartLoss&) override { }
     void report_ends(const std::optional<FatalError>& failure) override;
 
 private:

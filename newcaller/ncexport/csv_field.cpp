@@ -3,27 +3,26 @@
 #include "code_page_437.h"
 
 #include <algorithm>
-#include <string_view>
+
+char* append_guarded_csv_field(char* to, std::string_view text)
+{
+    *to++ = '"';
+    bool cell_start = true;
+    for (char byte : text) {
+        if (cell_start && starts_formula(byte))
+            *to++ = '\'';
+        cell_start = byte == ';' || byte == '\t';
+        if (byte == '"')
+            *to++ = '"';
+        std::string_view character = utf8_of(byte);
+        to = std::copy(character.begin(), character.end(), to);
+    }
+    *to++ = '"';
+    return to;
+}
 
 void write_csv_field(Output& out, std::string_view text)
 {
-    bool quoted =
-        std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\t' || c == ';'; });
-    if (quoted)
-        out.put('"');
-    // Spreadsheets take a cell that starts so for a formula, which a
-    // caller could have typed; the apostrophe tells them it is text.  One
-    // that splits at semicolons or tabs alone starts a cell after each,
-    // quotes or not.
-    bool cell_start = true;
-    for (char character : text) {
-        if (cell_start && std::string_view("=+-@\t\r").find(character) != std::string_view::npos)
-            out.put('\'');
-        cell_start = character == ';' || character == '\t';
-        if (character == '"')
-            out.put('"');
-        write_utf8_of(out, character);
-    }
-    if (quoted)
-        out.put('"');
+    char* to = out.reserve(csv_field_room(text.size()));
+    out.commit(append_csv_field(to, text));
 }

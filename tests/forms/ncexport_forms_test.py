@@ -145,10 +145,16 @@ class Forms(InFreshDirectory):
             {**caller, "date": "x" * 80},
             {**caller, "status": "OLD"},
             {**caller, "subject": None},
+            # What Python's re would let through before a final line feed.
+            {**caller, "name": "JO E\n"},
+            {**caller, "details": [*caller["details"][:3], "d\n"]},
+            # The C1 controls, which some terminals obey.
+            {**caller, "subject": "S\u0085T"},
+            {**caller, "date": "\u009b2J04/02/94"},
         ]
         for value in changed:
-            with self.subTest(value=value), self.assertRaises(schemas.jsonschema.ValidationError):
-                schemas.validate(schemas.CALLER_SCHEMA, value)
+            with self.subTest(value=value):
+                schemas.assert_both_refuse(self, schemas.CALLER_SCHEMA, value)
         with self.assertRaises(ValueError):
             schemas.caller(line.replace(b'"caller": 214', b'"caller": 214.0'))
 

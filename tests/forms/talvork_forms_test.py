@@ -7,13 +7,15 @@ byte.  The HTML is read with html.parser and in headless Chromium, and
 shows what the JSON holds.
 
 Environment: TALVORK, the program; GENERATE_SERVICE_FILES, the generator
-of service directories; EXAMPLES, the examples/ directory."""
+of service directories; EXAMPLES, the examples/ directory; FAILING_IO,
+tests/support/failing_io built, where the programs can preload it."""
 
 import html.parser
 import json
 import os
 import pathlib
 import re
+import socket
 import subprocess
 import sys
 import unittest
@@ -27,25 +29,36 @@ from program_run import InFreshDirectory, run  # noqa: E402
 TALVORK = os.environ.get("TALVORK", "")
 GENERATE_SERVICE_FILES = os.environ.get("GENERATE_SERVICE_FILES", "")
 EXAMPLES = os.environ.get("EXAMPLES", "")
+# The library that makes the programs' reads fail (tests/support/failing_io),
+# where this build's own programs can take it.
+FAILING_IO = os.environ.get("FAILING_IO", "")
 PREPARED = re.compile(r"(\d{4})-(\d\d)-(\d\d)T(\d\d:\d\d:\d\d)")
-KEYS = ["prepared", "active_callers", "groups", "parts", "error"]
+KEYS = ["prepared", "active_callers", "groups", "parts", "lost_parts", "error"]
 GROUP1_BAR = (0x1F, 0x3F, 0x66)
 GROUP2_BAR = (0xF3, 0xD2, 0x9A)
 
 
-def talvork(directory, *arguments):
-    return run(TALVORK, directory, *arguments)
+def talvork(directory, *arguments, environment=None):
+    return run(TALVORK, directory, *arguments, environment=environment)
+
+
+def failing(file, after):
+    """The environment of a run whose reads of file fail after its first
+    bytes, through failing_io."""
+    return {"LD_PRELOAD": FAILING_IO, "FAILING_READ_FILE": file, "FAILING_READ_AFTER": str(after)}
 
 
 def crlf(*lines):
     return "".join(line + "\r\n" for line in lines).encode("latin-1")
 
 
-def member(group, status, answers):
-    """A member record with the answers of part 1 from slot 1 on."""
+def member(group, status, answers, part=1):
+    """A member record with the answers of part (1 unless told) from slot 1
+    on."""
     record = bytearray(b" " * 254)
     record[52], record[54] = ord(group), ord(status)
-    record[104:104 + len(answers)] = answers.encode("latin-1")
+    first = 104 + 30 * (part - 1)
+    record[first:first + len(answers)] = answers.encode("latin-1")
     return record.decode("latin-1")
 
 
@@ -130,10 +143,12 @@ def heading_line(report):
 
 class ReportPage(html.parser.HTMLParser):
     """What the HTML page shows, in the shape of the JSON document; each
-    answer also with its bars' widths and whether each is marked as cut.
+    answer also with its bars' widths and whether each is marked as cut;
+    a part's notice of its loss with the notice's id, and the notice that
+    the page is incomplete, its title, its items and where they link to.
     The header rows of the answer tables name columns, not answers."""
 
-    CAPTURED = ("line", "letter", "text", "count", "percent", "active-callers", "group", "error")
+    CAPTURED = ("line", "letter", "text", "count", "percent", "active-callers", "group", "error", "lost")
 
     def __init__(self):
         super().__init__()
@@ -143,20 +158,33 @@ class ReportPage(html.parser.HTMLParser):
         self.text = ""
         self.answer = None
         self.in_thead = False
+        self.in_incomplete = False
+        self.lost_id = None
 
     def handle_starttag(self, tag, attributes):
         if tag in ("script", "link", "img", "iframe", "object", "embed", "base"):
             raise AssertionError("the page has a <%s>" % tag)
+        attributes = dict(attributes)
+        if tag == "a":
+            self.report.setdefault("incomplete", {}).setdefault("links", []).append(attributes.get("href"))
         if self.capture:
             self.depth += 1
             return
-        attributes = dict(attributes)
         classes = attributes.get("class", "").split()
         kind = classes[0] if classes else ""
         if tag == "thead":
             self.in_thead = True
         if self.in_thead:
             return
+        if kind == "incomplete":
+            self.in_incomplete = True
+            self.report.setdefault("incomplete", {}).update(items=[])
+        if self.in_incomplete:
+            if tag in ("h2", "li"):
+                self.capture, self.depth, self.text = ("title" if tag == "h2" else "item"), 0, ""
+            return
+        if kind == "lost":
+            self.lost_id = attributes.get("id")
         if tag == "header":
             self.report.update(groups=[], parts=[])
         elif tag == "time":
@@ -183,6 +211,8 @@ class ReportPage(html.parser.HTMLParser):
         if tag == "thead":
             self.in_thead = False
         if not self.capture:
+            if tag == "section":
+                self.in_incomplete = False
             return
         if self.depth > 0:
             self.depth -= 1
@@ -206,6 +236,12 @@ class ReportPage(html.parser.HTMLParser):
             self.report["groups"].append(text)
         elif capture == "error":
             self.report["error"] = text
+        elif capture == "lost":
+            self.report["parts"][-1]["lost"] = {"id": self.lost_id, "text": text}
+        elif capture == "title":
+            self.report["incomplete"]["title"] = text
+        elif capture == "item":
+            self.report["incomplete"]["items"].append(text)
 
 
 def page_content(page):
@@ -215,14 +251,31 @@ def page_content(page):
     return parser.report
 
 
+def loss_said(loss):
+    """How the page tells what was lost of a part file, after its name."""
+    return "%s could not be read%s (%s)" % (loss["file"], " past its line %d" % loss["lines_read"]
+                                            if loss["lines_read"] else "", loss["reason"])
+
+
+def loss_notice(loss):
+    """A part's notice of its loss, where its section ends or in its place."""
+    if loss["lines_read"]:
+        return "Part cut short: %s; the rest of the file is missing from this report." % loss_said(loss)
+    return "Part missing: %s; none of it is in this report." % loss_said(loss)
+
+
 def page_view(report):
     """What the page shows of the JSON document: nothing before its heading
     is known, no question's end line, and a percentage of a group nobody in
-    which answered 0%, as in the text report."""
+    which answered 0%, as in the text report.  A lost part has a notice at
+    the end of its section, or a section that holds its name and notice
+    alone; the losses are listed, each linked to its part's notice, in the
+    notice that the page is incomplete."""
     if report["active_callers"] is None:
         view = {}
     else:
         view = {"active_callers": report["active_callers"], "groups": report["groups"], "parts": []}
+        sections = {}
         for part in report["parts"]:
             questions = []
             for question in part["questions"]:
@@ -230,7 +283,15 @@ def page_view(report):
                                               for percent in line["percents"]]) if "answer" in line else line
                          for line in question["lines"]]
                 questions.append({"slot": question["slot"], "slots": question["slots"], "lines": lines})
-            view["parts"].append({"file": part["file"], "questions": questions})
+            sections[part["file"]] = {"file": part["file"], "questions": questions}
+        for loss in report["lost_parts"]:
+            section = sections.setdefault(loss["file"], {"file": loss["file"], "questions": []})
+            section["lost"] = {"id": "lost%d" % loss["part"], "text": loss_notice(loss)}
+        view["parts"] = [sections[file] for file in sorted(sections)]
+        if report["lost_parts"]:
+            view["incomplete"] = {"title": "This report is incomplete",
+                                  "items": [loss_said(loss) for loss in report["lost_parts"]],
+                                  "links": ["#lost%d" % loss["part"] for loss in report["lost_parts"]]}
     if report["error"] is not None:
         view["error"] = report["error"]
     return view
@@ -253,20 +314,22 @@ def check_page_agrees(test, content, report, error_lines):
     test.assertEqual(content, expected)
 
 
-class Forms(InFreshDirectory):
-    """Each service directory in the three forms, one group and two."""
+class FormsCheck(InFreshDirectory):
+    """A service directory in the three forms, held to each other."""
 
-    def check_directory(self, directory):
+    def check_directory(self, directory, environment=None):
         for mode in ([], ["/2"]):
-            with self.subTest(directory=str(directory), mode=mode):
-                self.check_forms(directory, mode)
+            with self.subTest(directory=str(directory), mode=mode, environment=environment):
+                self.check_forms(directory, mode, environment)
 
-    def check_forms(self, directory, mode):
+    def check_forms(self, directory, mode, environment=None):
+        """The JSON and the page of directory against its text report; the
+        JSON document read and validated, for the caller to look at."""
         # The two runs may fall on either side of a second, and then their
         # heading times differ; another pair of runs settles it.
         for _ in range(3):
-            text_report, text_errors, text_status = talvork(directory, *mode)
-            document, json_errors, json_status = talvork(directory, "--json", *mode)
+            text_report, text_errors, text_status = talvork(directory, *mode, environment=environment)
+            document, json_errors, json_status = talvork(directory, "--json", *mode, environment=environment)
             report = schemas.report(document)
             rebuilt = rebuilt_text_report(report)
             if heading_line(rebuilt) == heading_line(text_report):
@@ -274,7 +337,7 @@ class Forms(InFreshDirectory):
         self.assertEqual(list(report), KEYS)
         # The JSON gives 00h as the blank a screen showed for it.
         self.assertEqual(rebuilt, text_report.replace(b"\0", b" "))
-        page, html_errors, html_status = talvork(directory, "--html", *mode)
+        page, html_errors, html_status = talvork(directory, "--html", *mode, environment=environment)
         # The notes on standard error and the exit status do not depend on the form.
         self.assertEqual((json_errors, json_status), (text_errors, text_status))
         self.assertEqual((html_errors, html_status), (text_errors, text_status))
@@ -287,6 +350,11 @@ class Forms(InFreshDirectory):
         content.pop("prepared", None)
         error_lines = text_lines(text_report)[-4:-1]
         check_page_agrees(self, content, report, error_lines)
+        return report, text_errors, text_status
+
+
+class Forms(FormsCheck):
+    """Each service directory in the three forms, one group and two."""
 
     def test_examples(self):
         self.check_directory(EXAMPLES)
@@ -340,8 +408,133 @@ class Forms(InFreshDirectory):
                          {"answer": "A", "text": "Yes", "counts": [0], "percents": [None]})
 
 
+# Two questions of 9 lines and 70 bytes: "1" from byte 0, "First question"
+# from 3, "   A. Yes" from 19, "   B. No" from 30, "&X" from 40, "1" from
+# 44, "Second" from 47, "   A. Yes" from 55, "&X" from 66.
+TWO_QUESTIONS = crlf("1", "First question", "   A. Yes", "   B. No", "&X", "1", "Second", "   A. Yes", "&X")
+
+
+def too_many_answers(part):
+    """Members whose answers to a question of 29 slots, the first of part,
+    come to a percentage above 32767: 12 members answer its later slots
+    and one its first."""
+    return [member("M", "T", "A", part), *[member("M", "T", " " + "A" * 28, part)] * 12]
+
+
+def lost(part, reason, lines_read):
+    return {"part": part, "file": "MULTIPLE.%d" % part, "reason": reason, "lines_read": lines_read}
+
+
+@unittest.skipUnless(FAILING_IO, "no failing_io: the programs are not this machine's own Linux programs")
+class LostParts(FormsCheck):
+    """Part files that exist but are not read whole: MULTIPLE.1, whose reads
+    fail after some of its bytes, and MULTIPLE.2, a directory.  Each form
+    says so: the JSON lists both with the lines read, the page notices
+    both, the text report is the files that were read, and the run ends
+    with exit status 1 and a note for each."""
+
+    def test_reads_that_fail_part_way(self):
+        (self.root / "MEMBERS").write_bytes(crlf(member("M", "T", "A"), member("F", "T", "B")))
+        (self.root / "MENUS").write_bytes(crlf("GROUPS", "MF"))
+        (self.root / "MULTIPLE.1").write_bytes(TWO_QUESTIONS)
+        (self.root / "MULTIPLE.2").mkdir()
+        (self.root / "MULTIPLE.3").write_bytes(crlf("1", "Third", "   A. Yes", "&X"))
+        directory = lost(2, "Is a directory", 0)
+        # Where the reads of MULTIPLE.1 fail: the parts in the JSON, and its
+        # lines read whole before the failure.
+        cases = [
+            (0, ["MULTIPLE.3"], 0),
+            (1, ["MULTIPLE.1", "MULTIPLE.3"], 0),
+            (30, ["MULTIPLE.1", "MULTIPLE.3"], 3),
+            (70, ["MULTIPLE.1", "MULTIPLE.3"], 9),
+        ]
+        for after, files, lines_read in cases:
+            for mode in ([], ["/2"]):
+                with self.subTest(after=after, mode=mode):
+                    report, errors, status = self.check_forms(self.root, mode, failing("MULTIPLE.1", after))
+                    self.assertEqual([part["file"] for part in report["parts"]], files)
+                    self.assertEqual(report["lost_parts"], [lost(1, "Input/output error", lines_read), directory])
+                    self.assertIsNone(report["error"])
+                    self.assertEqual(errors, b"TALVORK: MULTIPLE.1: Input/output error\n"
+                                             b"TALVORK: MULTIPLE.2: Is a directory\n")
+                    self.assertEqual(status, 1)
+        # Cut after its third line, the first question ends there.
+        report = self.check_forms(self.root, [], failing("MULTIPLE.1", 30))[0]
+        self.assertEqual(report["parts"][0]["questions"], [{"slot": 1, "slots": 1, "lines": [
+            {"text": "First question"}, {"answer": "A", "text": "Yes", "counts": [1], "percents": [50]}],
+            "end_line": False}])
+
+    def test_a_loss_then_a_failure(self):
+        # MULTIPLE.1 cut short, then a percentage too large in MULTIPLE.2.
+        (self.root / "MEMBERS").write_bytes(crlf(*too_many_answers(2)))
+        (self.root / "MULTIPLE.1").write_bytes(TWO_QUESTIONS)
+        (self.root / "MULTIPLE.2").write_bytes(crlf("29", "   A. Too many"))
+        report, errors, status = self.check_forms(self.root, [], failing("MULTIPLE.1", 19))
+        self.assertEqual(report["lost_parts"], [lost(1, "Input/output error", 2)])
+        self.assertEqual(report["error"]["class"], "REAL math overflow ")
+        self.assertEqual(status, 1)
+
+
+class ErrorDocuments(FormsCheck):
+    """Every class of error the programs can write, in both modes: each
+    document is valid against the schema in both validators, and its
+    class is the one the error report names.  (The class "Data format"
+    names service errors 11 and 13, which no host error becomes.)"""
+
+    def test_every_class_is_valid(self):
+        def members(data):
+            return lambda directory: (directory / "MEMBERS").write_bytes(data)
+
+        def members_socket(directory):
+            server = socket.socket(socket.AF_UNIX)
+            self.addCleanup(server.close)
+            server.bind(str(directory / "MEMBERS"))
+
+        def members_directory(directory):
+            (directory / "MEMBERS").mkdir()
+
+        def unreadable_members(directory):
+            (directory / "MEMBERS").write_bytes(crlf(member("M", "T", "A")))
+            (directory / "MEMBERS").chmod(0)
+
+        def too_large(directory):
+            members(crlf(*too_many_answers(1)))(directory)
+            (directory / "MULTIPLE.1").write_bytes(crlf("29", "   A. Too many"))
+
+        one_member = members(crlf(member("M", "T", "A")))
+        cases = [
+            ("no MEMBERS", lambda directory: None, None, "File not found"),
+            ("MEMBERS a directory", members_directory, None, "Protected file"),
+            ("MEMBERS a socket", members_socket, None, "Unknown device"),
+            ("a percentage too large", too_large, None, "REAL math overflow "),
+        ]
+        if os.geteuid() != 0:
+            cases.append(("MEMBERS unreadable", unreadable_members, None, "Protected file"))
+        if FAILING_IO:
+            cases += [("a read of MEMBERS fails", one_member, failing("MEMBERS", 10), "File system"),
+                      ("the clock fails", one_member, {"LD_PRELOAD": FAILING_IO, "FAILING_CLOCK": "1"},
+                       "System clock error")]
+        for number, (name, make, environment, error_class) in enumerate(cases):
+            directory = self.root / str(number)
+            directory.mkdir()
+            (directory / "MENUS").write_bytes(crlf("GROUPS", "MF"))
+            make(directory)
+            for mode in ([], ["/2"]):
+                with self.subTest(name, mode=mode):
+                    report, _, status = self.check_forms(directory, mode, environment)
+                    self.assertEqual(report["error"]["class"], error_class)
+                    self.assertEqual(status, 1)
+        # MENUS of one line, in the two-group report alone.
+        directory = self.root / "menus"
+        directory.mkdir()
+        (directory / "MENUS").write_bytes(crlf("GROUPS"))
+        one_member(directory)
+        self.assertEqual(self.check_forms(directory, ["/2"])[0]["error"]["class"], "Operation")
+
+
 class Schema(InFreshDirectory):
-    """The schema is strict: a document of another shape fails it."""
+    """The schema is strict: a document of another shape fails it, in both
+    validators."""
 
     def test_other_shapes_fail(self):
         report = schemas.report(talvork(EXAMPLES, "--json", "/2")[0])
@@ -374,12 +567,69 @@ class Schema(InFreshDirectory):
             "half a heading": lambda document: document.__setitem__("active_callers", None),
             "an error without its code": lambda document: document.__setitem__(
                 "error", {"class": "Operation", "file": None, "status": None, "reason": "x"}),
+            # What Python's re would let through before a final line feed.
+            "a text with a line feed after it": in_line("text", "From a friend\n"),
+            "a letter with a line feed after it": in_line("answer", "A\n"),
+            "prepared with a line feed after it": lambda document: document.__setitem__(
+                "prepared", document["prepared"] + "\n"),
+            # The C1 controls, which some terminals obey.
+            "a next line character": in_line("text", "From\u0085a friend"),
+            "a control sequence introducer": in_line("text", "\u009b2J"),
+            "a part twice": lambda document: document["parts"].__setitem__(1, document["parts"][0]),
+            "a part again at the end": lambda document: document["parts"].append(document["parts"][0]),
+            "parts out of order": lambda document: document["parts"].reverse(),
+            "two parts swapped": lambda document: document["parts"].insert(1, document["parts"].pop(2)),
+            "a lost part of another file": lambda document: document.__setitem__(
+                "lost_parts", [lost(2, "Is a directory", 0) | {"file": "MULTIPLE.3"}]),
+            "a lost part twice": lambda document: document.__setitem__(
+                "lost_parts", [lost(2, "Is a directory", 0)] * 2),
+            "lost parts out of order": lambda document: document.__setitem__(
+                "lost_parts", [lost(3, "Is a directory", 0), lost(1, "Input/output error", 4)]),
+            "a sixth part lost": lambda document: document.__setitem__(
+                "lost_parts", [lost(6, "Is a directory", 0)]),
+            "lines read below 0": lambda document: document.__setitem__(
+                "lost_parts", [lost(1, "Input/output error", -1)]),
+            "a lost part without its reason": lambda document: document.__setitem__(
+                "lost_parts", [{"part": 1, "file": "MULTIPLE.1", "lines_read": 0}]),
+            "no lost parts key": lambda document: document.pop("lost_parts"),
+            "lost parts without a heading": lambda document: document.update(
+                prepared=None, active_callers=None, parts=[], lost_parts=[lost(1, "Is a directory", 0)],
+                error={"class": "File not found", "file": "MEMBERS", "code": 1032, "status": 2, "reason": "x"}),
+            "the clock's class misspelt": lambda document: document.__setitem__(
+                "error", {"class": "System clock", "file": None, "code": 1131, "status": 31, "reason": "x"}),
         }
+        # A time that no clock shows.
+        for prepared in ("2026-99-99T99:99:99", "2026-13-01T10:00:00", "2026-00-10T10:00:00", "2026-02-30T10:00:00",
+                         "2026-04-31T10:00:00", "2026-12-00T10:00:00", "2026-12-22T24:00:00", "2026-12-22T10:60:00",
+                         "2026-12-22T10:00:61", "2026-12-22 10:00:00", "2026-12-22T10:00:00Z"):
+            shapes["prepared " + prepared] = lambda document, prepared=prepared: document.__setitem__(
+                "prepared", prepared)
         for name, change in shapes.items():
-            with self.subTest(shape=name), self.assertRaises(schemas.jsonschema.ValidationError):
-                schemas.validate(schemas.REPORT_SCHEMA, changed(change))
+            with self.subTest(shape=name):
+                schemas.assert_both_refuse(self, schemas.REPORT_SCHEMA, changed(change))
         with self.assertRaises(ValueError):
             schemas.strict_json(b'{"active_callers": 30.0}')
+
+    def test_real_times_and_losses_pass(self):
+        # The edges of what the program writes: the last day of each month
+        # of 31 and of 30 days, 29 February, a leap second; every part lost.
+        report = schemas.report(talvork(EXAMPLES, "--json")[0])
+        for prepared in ("2026-01-31T23:59:59", "2026-04-30T00:00:00", "2028-02-29T12:00:00", "2026-12-31T23:59:60"):
+            with self.subTest(prepared=prepared):
+                schemas.validate(schemas.REPORT_SCHEMA, dict(report, prepared=prepared))
+        schemas.validate(schemas.REPORT_SCHEMA,
+                         dict(report, lost_parts=[lost(part, "Input/output error", part) for part in range(1, 6)]))
+
+    def test_schemas_are_plain_json_that_ajv_takes(self):
+        # A key twice would mean one thing to one reader and another to the
+        # next; Ajv's strict mode warns of what it would read loosely.
+        for path in schemas.SCHEMAS:
+            with self.subTest(schema=path.name):
+                schemas.schema(path)
+                missing = schemas.ajv_missing()
+                if missing:
+                    self.skipTest(missing)
+                self.assertTrue(schemas.ajv_errors(path, "{}"), "Ajv takes an empty object")
 
 
 @unittest.skipIf(browser.find_browser() is None, "chromium-headless-shell is not installed")
@@ -395,7 +645,13 @@ class InTheBrowser(InFreshDirectory):
     def test_dom_holds_what_the_json_does(self):
         (self.root / "service").mkdir()
         write_odd_cases(self.root / "service")
-        for directory in (EXAMPLES, self.root / "service"):
+        # The odd cases with two part files that cannot be read.
+        (self.root / "lost").mkdir()
+        write_odd_cases(self.root / "lost")
+        (self.root / "lost" / "MULTIPLE.2").unlink()
+        for file in ("MULTIPLE.2", "MULTIPLE.5"):
+            (self.root / "lost" / file).mkdir()
+        for directory in (EXAMPLES, self.root / "service", self.root / "lost"):
             for mode in ([], ["/2"]):
                 with self.subTest(directory=str(directory), mode=mode):
                     report = schemas.report(talvork(directory, "--json", *mode)[0])

@@ -1,17 +1,23 @@
 """TALVORK's HTML page in headless Chromium, for every reader: axe-core
-finds nothing to fault; on a phone the page does not scroll sideways and
-the bars go under the answers; a percentage is one length of bar all over
-the page; box art lines up; a bar cut at full width shows its cut; and
-with the system's colours forced the bars and the legend are still drawn,
-the two groups apart.
+finds nothing to fault, and the Nu HTML checker neither error nor warning;
+on a phone the page does not scroll sideways and the bars go under the
+answers; a percentage is one length of bar all over the page; box art
+lines up; a bar cut at full width shows its cut; with the system's colours
+forced the bars and the legend are still drawn, the two groups apart; and
+a page whose part files were not all read whole says so under its heading,
+on screen and printed, and at the end of each part it lacks.
 
 Environment: TALVORK, the program; GENERATE_SERVICE_FILES, the generator
 of service directories; EXAMPLES, the examples/ directory; AXE_CORE,
-axe-core's axe.min.js (./check installs it with npm from
-tests/forms/npm/)."""
+axe-core's axe.min.js, and NPM_MODULES, the node_modules of the Nu HTML
+checker (./check installs both with npm from tests/forms/npm/); FAILING_IO,
+tests/support/failing_io built, where the programs can preload it."""
 
+import json
 import os
 import pathlib
+import re
+import shutil
 import subprocess
 import sys
 import unittest
@@ -20,13 +26,19 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support
 import browser  # noqa: E402
 from code_page_437 import decode  # noqa: E402
 from program_run import InFreshDirectory, run  # noqa: E402
-from talvork_forms_test import BOX_ART, crlf, member, write_odd_cases  # noqa: E402
+from talvork_forms_test import (BOX_ART, TWO_QUESTIONS, crlf, failing, member, too_many_answers,  # noqa: E402
+                                write_odd_cases)
 
 TALVORK = os.environ.get("TALVORK", "")
 GENERATE_SERVICE_FILES = os.environ.get("GENERATE_SERVICE_FILES", "")
 EXAMPLES = os.environ.get("EXAMPLES", "")
 AXE_CORE = os.environ.get("AXE_CORE", "")
+FAILING_IO = os.environ.get("FAILING_IO", "")
+NPM_MODULES = pathlib.Path(os.environ.get("NPM_MODULES")
+                           or pathlib.Path(__file__).resolve().parent.parent.parent / "build-npm" / "node_modules")
+NU_CHECKER = NPM_MODULES / "vnu-jar" / "build" / "dist" / "vnu.jar"
 PHONE = 390
+NOTICE_BORDER = (0xA3, 0x12, 0x0F)
 
 # Where each answer's text, bar cell and bars are on the page, and how
 # wide each text line is set.
@@ -76,10 +88,44 @@ axe.run(document).then(function (results) {
 """
 
 
-def talvork_page(directory, path, *arguments):
-    page = run(TALVORK, directory, "--html", *arguments)[0]
+def talvork_page(directory, path, *arguments, environment=None):
+    page = run(TALVORK, directory, "--html", *arguments, environment=environment)[0]
     path.write_bytes(page)
     return path
+
+
+# Where the notice that the page is incomplete stands, whether it is shown,
+# what it is named and says, where its links lead and where each part's
+# notice of its loss stands.
+NOTICES = """
+function box(element) {
+    var r = element.getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+}
+var notice = document.querySelector('.incomplete'), style = getComputedStyle(notice);
+var parts = Array.from(document.querySelectorAll('section.part'));
+var title = document.getElementById(notice.getAttribute('aria-labelledby'));
+done({notice: box(notice), header: box(document.querySelector('header')), first_part: box(parts[0]),
+      viewport: document.documentElement.clientWidth, display: style.display, visibility: style.visibility,
+      name: title ? title.textContent : null, text: notice.innerText,
+      read_after_the_parts: parts.every(function (part) {
+          return (part.compareDocumentPosition(notice) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+      }),
+      links: Array.from(notice.querySelectorAll('a'), function (link) {
+          var target = document.getElementById(link.getAttribute('href').slice(1));
+          return {text: link.textContent, target: target && target.className,
+                  section: target && target.parentElement.className,
+                  ends_section: target !== null && target === target.parentElement.lastElementChild,
+                  target_text: target && target.innerText};
+      }),
+      lost: document.querySelectorAll('.lost').length});
+"""
+
+
+def pdf_text(pdf):
+    """The text of each page of a PDF, as pdftotext reads it."""
+    done = subprocess.run(["pdftotext", "-", "-"], input=pdf, stdout=subprocess.PIPE, check=True, timeout=60)
+    return done.stdout.decode("utf-8").split("\f")
 
 
 def css_rgb(text):
@@ -96,6 +142,11 @@ def share(rows, area, colour):
 
 @unittest.skipIf(browser.find_browser() is None, "chromium-headless-shell is not installed")
 class Page(InFreshDirectory):
+    def setUp(self):
+        super().setUp()
+        # The environment of the run that makes a directory's pages.
+        self.environments = {}
+
     def pages(self):
         """Pages of examples/, of generated directories, of odd cases and
         of failures, in one group and in two."""
@@ -113,6 +164,7 @@ class Page(InFreshDirectory):
         write_odd_cases(blank)
         (blank / "MENUS").write_bytes(crlf("GROUPS", " \0"))
         directories.append(blank)
+        directories += self.lost_part_directories()
         # No MEMBERS: the page fails before its heading.  Then a
         # percentage too large: it fails in a question.
         for name, files in (("no-members", {}),
@@ -126,8 +178,37 @@ class Page(InFreshDirectory):
         for directory in directories:
             for mode in ([], ["/2"]):
                 path = self.root / ("%s%s.html" % (directory.name, "-2" if mode else ""))
-                pages.append(talvork_page(directory, path, *mode))
+                pages.append(talvork_page(directory, path, *mode, environment=self.environments.get(directory)))
         return pages
+
+    def lost_part_directories(self):
+        """Service directories whose part files are not all read whole: the
+        examples with MULTIPLE.1 cut short after 200 bytes and MULTIPLE.3 a
+        directory; then MULTIPLE.1 cut short after 19 bytes and a percentage
+        too large in MULTIPLE.2.  Without failing_io, a directory stands for
+        each MULTIPLE.1."""
+        examples, failed = self.root / "lost-parts", self.root / "lost-and-failed"
+        if not examples.exists():
+            shutil.copytree(EXAMPLES, examples, ignore=shutil.ignore_patterns("*.png", "realname"))
+            (examples / "MULTIPLE.3").unlink()
+            (examples / "MULTIPLE.3").mkdir()
+            failed.mkdir()
+            (failed / "MEMBERS").write_bytes(crlf(*too_many_answers(2)))
+            (failed / "MENUS").write_bytes(crlf("GROUPS", "MF"))
+            (failed / "MULTIPLE.1").write_bytes(TWO_QUESTIONS)
+            (failed / "MULTIPLE.2").write_bytes(crlf("29", "   A. Too many"))
+            for directory, after in ((examples, 200), (failed, 19)):
+                if FAILING_IO:
+                    self.environments[directory] = failing("MULTIPLE.1", after)
+                else:
+                    (directory / "MULTIPLE.1").unlink()
+                    (directory / "MULTIPLE.1").mkdir()
+        return [examples, failed]
+
+    def lost_part_pages(self):
+        return [talvork_page(directory, self.root / ("%s%d.html" % (directory.name, len(mode))), *mode,
+                             environment=self.environments.get(directory))
+                for directory in self.lost_part_directories() for mode in ([], ["/2"])]
 
     def odd_page(self, *mode):
         directory = self.root / "odd"
@@ -230,6 +311,77 @@ class Page(InFreshDirectory):
                 else:
                     self.assertGreater(drawn_share, 0.2)
                     self.assertLess(drawn_share, 0.8)
+
+    @unittest.skipUnless(shutil.which("java") and NU_CHECKER.exists(), "Java or the Nu HTML checker is missing")
+    def test_nu_checker_finds_nothing(self):
+        # Every page in one run, as the checker takes long to start; its
+        # CSS checks are on for the style in each page's head.
+        pages = self.pages()
+        done = subprocess.run(["java", "-jar", str(NU_CHECKER), "--format", "json", "--stdout",
+                               *map(str, pages)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
+        messages = json.loads(done.stdout)["messages"]
+        self.assertEqual([(message.get("url", "").rsplit("/", 1)[-1], message["type"], message.get("subType"),
+                           message["message"]) for message in messages], [])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(len(pages), 20)
+
+    def test_incomplete_page_says_so_under_its_heading(self):
+        for page in self.lost_part_pages():
+            for width in (1000, PHONE):
+                with self.subTest(page=page.name, width=width):
+                    found = browser.run_script(page, NOTICES, width, 900)
+                    notice = found["notice"]
+                    # Shown, between the heading and the first part, and
+                    # within the page's width.
+                    self.assertNotEqual(found["display"], "none")
+                    self.assertEqual(found["visibility"], "visible")
+                    self.assertGreater(notice["height"], 0)
+                    self.assertGreaterEqual(notice["top"], found["header"]["bottom"])
+                    self.assertLessEqual(notice["bottom"], found["first_part"]["top"])
+                    self.assertLessEqual(notice["right"], found["viewport"])
+                    # Named by its title, and read after the parts, each of
+                    # which said its own loss where it is.
+                    self.assertEqual(found["name"], "This report is incomplete")
+                    self.assertTrue(found["read_after_the_parts"])
+                    self.assertIn("could not be read", found["text"])
+                    # Each loss listed leads to its part's notice, the last
+                    # thing in the part's section.
+                    self.assertEqual(len(found["links"]), found["lost"])
+                    self.assertGreater(found["lost"], 0)
+                    for link in found["links"]:
+                        self.assertEqual((link["target"], link["section"], link["ends_section"]),
+                                         ("lost", "part", True))
+                        self.assertIn(link["text"] + " could not be read", link["target_text"])
+                    # Its border drawn in the first screen, with the system's
+                    # colours forced too.
+                    for options in ((), (browser.FORCED_COLOURS,)):
+                        _, _, rows = browser.png_rows(browser.screenshot(page, width, 900, *options))
+                        top, left = round(notice["top"]), round(notice["left"])
+                        border = {rows[y][x][:3] for y in (top, top + 1) for x in range(left + 10, left + 40)}
+                        background = rows[top + 8][left + 8][:3]
+                        self.assertNotIn(background, border)
+                        if not options:
+                            self.assertIn(NOTICE_BORDER, border)
+
+    @unittest.skipUnless(shutil.which("pdftotext"), "pdftotext (poppler-utils) is not installed")
+    def test_incomplete_page_prints_the_notice_first(self):
+        for page in self.lost_part_pages():
+            with self.subTest(page=page.name):
+                pages = pdf_text(browser.print_to_pdf(page))
+                first = [line.strip() for line in pages[0].splitlines()]
+                for line in ("TALVORK report", "This report is incomplete", "MULTIPLE.1"):
+                    self.assertIn(line, first)
+                heading = first.index("TALVORK report")
+                notice = first.index("This report is incomplete")
+                title = first.index("MULTIPLE.1")
+                self.assertLess(heading, notice)
+                self.assertLess(notice, title)
+                # Each part's own notice is printed too.
+                words = " ".join(" ".join(pages).split())
+                self.assertRegex(words, r"Part cut short: MULTIPLE\.1 could not be read past its line \d+ \(")
+                if "lost-parts" in page.name:
+                    self.assertIn("Part missing: MULTIPLE.3 could not be read (Is a directory); none of it is in "
+                                  "this report.", words)
 
 
 if __name__ == "__main__":

@@ -1,12 +1,15 @@
 #include "driver.h"
 #include "fatal_error.h"
+#include "form_readers.h"
 #include "memory_file.h"
 #include "printable.h"
 #include "text_writer.h"
 #include "written.h"
 
 #include <cerrno>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -111,6 +114,35 @@ TEST(ClassText, CoversTheServicesNumbers)
     EXPECT_STREQ(class_text(6), "File system");
     EXPECT_STREQ(class_text(18), "File system");
     EXPECT_STREQ(class_text(19), "File system");
+}
+
+// The schema of the JSON document, read by the fuzz targets' strict JSON reader.
+Json report_schema()
+{
+    std::ifstream file(REPORT_SCHEMA_PATH, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Json schema;
+    EXPECT_TRUE(JsonReader::read(text, schema)) << REPORT_SCHEMA_PATH;
+    return schema;
+}
+
+// The schema's error classes are the program's, in the same order: a class
+// the program writes and the schema lacks would make a valid document fail.
+TEST(ErrorClasses, AreTheSchemasEnum)
+{
+    Json schema = report_schema();
+    const Json* classes = &schema;
+    for (const char* key : {"$defs", "error", "properties", "class", "enum"}) {
+        classes = classes->member(key);
+        ASSERT_NE(classes, nullptr) << key;
+    }
+    std::vector<std::string> listed;
+    for (const Json& item : classes->items)
+        listed.push_back(item.text);
+    std::vector<std::string> written;
+    for (int n = 0; n < error_class_count; ++n)
+        written.push_back(error_class_text(static_cast<ErrorClass>(n)));
+    EXPECT_EQ(listed, written);
 }
 
 TEST(FatalErrorReport, Forms)

@@ -4,6 +4,7 @@
 #include "printable.h"
 #include "sample_files.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -98,6 +99,11 @@ public:
         log_ += closed_by_end_line ? "end line\n" : "no end line\n";
     }
     void part_ends() override { log_ += "part ends\n"; }
+    void part_lost(const PartLoss& loss) override
+    {
+        log_ += "lost " + std::to_string(loss.part) + " " + std::strerror(loss.host_error) + " after "
+            + std::to_string(loss.lines_read) + " lines\n";
+    }
     void report_ends(const std::optional<FatalError>&) override { }
 
     const std::string& log() const { return log_; }
@@ -154,6 +160,54 @@ INSTANTIATE_TEST_SUITE_P(
                    "part MULTIPLE.1\nquestion 1 1\nend line\nquestion 2 1\ntext Before\nno end line\npart ends\n",
                    true},
         EventsCase{"empty_file", {}, ""}),
+    CaseName());
+
+struct LossCase {
+    const char* name;
+    std::string bytes;  // what comes before the read that fails
+    std::string events;
+};
+
+void PrintTo(const LossCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PartLossEvents : public testing::TestWithParam<LossCase> { };
+
+// A read that fails is told as the part's loss, with the lines read whole
+// before it: where the section ends, or in its place when nothing of the
+// file came.  A failure after the section's end is never met.
+TEST_P(PartLossEvents, ToldWhereTheSectionEnds)
+{
+    auto state = std::make_unique<ReportState>();
+    FailingRead file(GetParam().bytes);
+    auto input = std::make_unique<TextInput>();
+    input->attach(file.descriptor());
+    EventLog writer;
+    auto failure = report_part_file(*state, *input, writer, 2, "MULTIPLE.2");
+    input->close();
+    EXPECT_EQ(writer.log(), GetParam().events);
+    EXPECT_FALSE(failure);
+}
+
+const std::string lost_after = "lost 2 Resource temporarily unavailable after ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PartLossEvents,
+    testing::Values(
+        LossCase{"at_the_start", "", lost_after + "0 lines\n"},
+        LossCase{"inside_the_header", "1", "part MULTIPLE.2\n" + lost_after + "0 lines\npart ends\n"},
+        LossCase{"inside_a_text_line", "1\r\nTex",
+                 "part MULTIPLE.2\nquestion 1 1\nno end line\n" + lost_after + "1 lines\npart ends\n"},
+        LossCase{"between_carriage_return_and_line_feed", "1\r\nText\r",
+                 "part MULTIPLE.2\nquestion 1 1\nno end line\n" + lost_after + "1 lines\npart ends\n"},
+        LossCase{"after_a_text_line", "1\r\nText\r\n",
+                 "part MULTIPLE.2\nquestion 1 1\ntext Text\nno end line\n" + lost_after + "2 lines\npart ends\n"},
+        LossCase{"after_an_end_line", "1\r\n   A. Yes\r\n&X\r\n",
+                 "part MULTIPLE.2\nquestion 1 1\nanswer A 0\nend line\n" + lost_after + "3 lines\npart ends\n"},
+        LossCase{"after_a_header_that_is_no_number", "1\r\n&X\r\nnone\r\n",
+                 "part MULTIPLE.2\nquestion 1 1\nend line\npart ends\n"}),
     CaseName());
 
 }

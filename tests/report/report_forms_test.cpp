@@ -8,6 +8,7 @@
 #include "written.h"
 
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -102,6 +103,29 @@ std::unique_ptr<ReportState> overflow_state()
     return state;
 }
 
+// Part 1 cut short by a read that fails inside its fourth line, and part
+// 3 lost in its place, as the driver tells a part file that cannot be
+// opened.
+template <typename Writer>
+std::string report_with_losses()
+{
+    auto state = sample_state(false);
+    auto input = std::make_unique<TextInput>();
+    return written([&](Output& out) {
+        Writer writer(out);
+        writer.report_begins(report_beginning(*state, ReportHeading{march_15_1993(), 5}));
+        FailingRead file(crlf_lines({"1", "Before", "   A. Yes, a lot"}) + "   B. N");
+        input->attach(file.descriptor());
+        auto failure = report_part_file(*state, *input, writer, 1, "MULTIPLE.1");
+        input->close();
+        writer.part_lost(PartLoss{3, EISDIR, 0});
+        writer.report_ends(failure);
+    });
+}
+
+const std::string cut_reason = std::strerror(EAGAIN);
+const std::string directory_reason = std::strerror(EISDIR);
+
 std::string after_body_start(const std::string& page)
 {
     std::size_t body = page.find("<body>\r\n");
@@ -123,6 +147,7 @@ TEST(JsonReport, OneGroup)
         "  {\"slot\": 4, \"slots\": 1, \"lines\": [\r\n"
         "   {\"answer\": \"A\", \"text\": \"Nobody\", \"counts\": [0], \"percents\": [null]}], \"end_line\": true},\r\n"
         "  {\"slot\": 5, \"slots\": 0, \"lines\": [], \"end_line\": false}]}],\r\n"
+        " \"lost_parts\": [],\r\n"
         " \"error\": null}\r\n");
 }
 
@@ -145,6 +170,7 @@ TEST(JsonReport, TwoGroups)
                   "   {\"answer\": \"A\", \"text\": \"Nobody\", \"counts\": [0, 0], \"percents\": [null, null]}], "
                   "\"end_line\": true},\r\n"
                   "  {\"slot\": 5, \"slots\": 0, \"lines\": [], \"end_line\": false}]}],\r\n"
+                  " \"lost_parts\": [],\r\n"
                   " \"error\": null}\r\n"));
 }
 
@@ -157,6 +183,7 @@ TEST(JsonReport, NoPartFile)
                   writer.report_ends(std::nullopt);
               }),
               "{\"prepared\": \"1993-03-15T14:05:09\", \"active_callers\": 0, \"groups\": [], \"parts\": [],\r\n"
+              " \"lost_parts\": [],\r\n"
               " \"error\": null}\r\n");
 }
 
@@ -194,6 +221,7 @@ TEST(JsonReport, FailureClosesWhatIsOpen)
               " {\"file\": \"MULTIPLE.1\", \"questions\": [\r\n"
               "  {\"slot\": 1, \"slots\": 1, \"lines\": [\r\n"
               "   {\"text\": \"Before\"}], \"end_line\": false}]}],\r\n"
+              " \"lost_parts\": [],\r\n"
               " \"error\": {\"class\": \"REAL math overflow \", \"file\": null, \"code\": 2101, \"status\": null, "
               "\"reason\": \"percentage above 32767\"}}\r\n");
 }
@@ -202,6 +230,7 @@ TEST(JsonReport, FailureBeforeTheHeading)
 {
     EXPECT_EQ(failed_before_heading<JsonReportWriter>(open_failure("MEMBERS", ENOENT)),
               "{\"prepared\": null, \"active_callers\": null, \"groups\": [], \"parts\": [],\r\n"
+              " \"lost_parts\": [],\r\n"
               " \"error\": {\"class\": \"File not found\", \"file\": \"MEMBERS\", \"code\": 1032, \"status\": 2, "
               "\"reason\": \"No such file or directory\"}}\r\n");
     // In two-group mode the letters of MENUS are known before MEMBERS is read.
@@ -210,6 +239,27 @@ TEST(JsonReport, FailureBeforeTheHeading)
     EXPECT_TRUE(document.starts_with(
         "{\"prepared\": null, \"active_callers\": null, \"groups\": [\"M\", \"é\"], \"parts\": [],\r\n"))
         << printable(document);
+}
+
+// The losses are listed after the parts, in the order they came; the part
+// cut short keeps what was read of it.
+TEST(JsonReport, LostPartsListedAfterTheParts)
+{
+    EXPECT_EQ(report_with_losses<JsonReportWriter>(),
+              "{\"prepared\": \"1993-03-15T14:05:09\", \"active_callers\": 5, \"groups\": [], \"parts\": [\r\n"
+              " {\"file\": \"MULTIPLE.1\", \"questions\": [\r\n"
+              "  {\"slot\": 1, \"slots\": 1, \"lines\": [\r\n"
+              "   {\"text\": \"Before\"},\r\n"
+              "   {\"answer\": \"A\", \"text\": \"Yes, a lot\", \"counts\": [3], \"percents\": [75]}], "
+              "\"end_line\": false}]}],\r\n"
+              " \"lost_parts\": [\r\n"
+              " {\"part\": 1, \"file\": \"MULTIPLE.1\", \"reason\": \""
+                  + cut_reason
+                  + "\", \"lines_read\": 3},\r\n"
+                    " {\"part\": 3, \"file\": \"MULTIPLE.3\", \"reason\": \""
+                  + directory_reason
+                  + "\", \"lines_read\": 0}],\r\n"
+                    " \"error\": null}\r\n");
 }
 
 // The elements of the page from the first that opens with start to the end
@@ -381,6 +431,52 @@ TEST(HtmlReport, FailureBeforeTheHeading)
               "  Error Code 1032, Status  0002\r\n"
               "  TALVORK: MEMBERS: No such file or directory\r\n"
               "</pre>\r\n</main>\r\n</body>\r\n</html>\r\n");
+}
+
+// The part cut short ends with its notice, the part lost has one in its
+// place, and the notice that the page is incomplete, with a link to each,
+// closes <main>.
+TEST(HtmlReport, LostPartsNoticedWhereTheyAreAndAtTheEnd)
+{
+    std::string page = report_with_losses<HtmlReportWriter>();
+    std::string body = after_body_start(page);
+    std::size_t part = body.find("<section class=\"part\">");
+    ASSERT_NE(part, std::string::npos) << page;
+    EXPECT_EQ(body.substr(part),
+              "<section class=\"part\">\r\n<h2>MULTIPLE.1</h2>\r\n"
+              "<div class=\"question\" data-slot=\"1\" data-slots=\"1\">\r\n"
+              "<p class=\"line\" id=\"l1\">Before</p>\r\n"
+              "<table class=\"answers\" aria-labelledby=\"l1\">\r\n"
+              "<thead>\r\n<tr><th scope=\"col\" class=\"letter\">Answer</th><th scope=\"col\" class=\"text\">Text</th>"
+                "<th scope=\"col\" class=\"count\">Count</th><th scope=\"col\" class=\"percent\">Percent</th>"
+                "<th scope=\"col\" class=\"bars\">Bar</th></tr>\r\n</thead>\r\n"
+                "<tbody>\r\n"
+                "<tr class=\"answer\"><th scope=\"row\" class=\"letter\">A.</th><td class=\"text\">Yes, a lot</td>"
+                "<td class=\"count\">3</td><td class=\"percent\">75%</td><td class=\"bars\">"
+                "<div class=\"bar group1\" style=\"width: 75%\"></div></td></tr>\r\n"
+                "</tbody>\r\n</table>\r\n</div>\r\n"
+                "<p class=\"lost\" id=\"lost1\"><strong>Part cut short:</strong> MULTIPLE.1 could not be read "
+                "past its line 3 ("
+              + cut_reason
+              + "); the rest of the file is missing from this report.</p>\r\n"
+                "</section>\r\n"
+                "<section class=\"part\">\r\n<h2>MULTIPLE.3</h2>\r\n"
+                "<p class=\"lost\" id=\"lost3\"><strong>Part missing:</strong> MULTIPLE.3 could not be read ("
+              + directory_reason
+              + "); none of it is in this report.</p>\r\n"
+                "</section>\r\n"
+                "<section class=\"incomplete\" aria-labelledby=\"incomplete\">\r\n"
+                "<h2 id=\"incomplete\">This report is incomplete</h2>\r\n"
+                "<p>Part files that exist could not be read whole, and the report lacks what they hold:</p>\r\n"
+                "<ul>\r\n"
+                "<li><a href=\"#lost1\">MULTIPLE.1</a> could not be read past its line 3 ("
+              + cut_reason
+              + ")</li>\r\n"
+                "<li><a href=\"#lost3\">MULTIPLE.3</a> could not be read ("
+              + directory_reason
+              + ")</li>\r\n"
+                "</ul>\r\n</section>\r\n"
+                "</main>\r\n</body>\r\n</html>\r\n");
 }
 
 }

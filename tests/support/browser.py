@@ -1,6 +1,7 @@
 """A real browser for the tests: Debian's headless Chromium loads a page
-from a file, gives its DOM or a screenshot, and the screenshot's pixels are
-read here, with nothing beyond python3's standard library."""
+from a file, gives its DOM, a screenshot or the page printed as a PDF, and
+the screenshot's pixels are read here, with nothing beyond python3's
+standard library."""
 
 import html
 import json
@@ -71,6 +72,15 @@ def screenshot(page, width, height, *options):
         run_browser(page, "--screenshot=" + str(picture), "--window-size=%d,%d" % (width, height),
                     "--hide-scrollbars", *options)
         return picture.read_bytes()
+
+
+def print_to_pdf(page):
+    """The page as the browser prints it, a PDF on its own paper size,
+    without the browser's header and footer."""
+    with tempfile.TemporaryDirectory() as directory:
+        pdf = pathlib.Path(directory) / "page.pdf"
+        run_browser(page, "--print-to-pdf=" + str(pdf), "--no-pdf-header-footer")
+        return pdf.read_bytes()
 
 
 def run_script(page, script, width=1000, height=1000, *options, scripts=()):

@@ -1,5 +1,6 @@
 #include "memory_file.h"
 
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -73,4 +74,21 @@ std::string written_contents_of(int fd)
     if (pread(fd, bytes.data(), bytes.size(), 0) != end)
         throw std::runtime_error("cannot read a memory file");
     return bytes;
+}
+
+FailingRead::FailingRead(std::string_view bytes)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    read_end_ = ends[0];
+    write_end_ = ends[1];
+    if (fcntl(read_end_, F_SETFL, O_NONBLOCK) != 0
+        || (!bytes.empty() && write(write_end_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())))
+        throw std::runtime_error("cannot fill a pipe");
+}
+
+FailingRead::~FailingRead()
+{
+    close(write_end_);
 }

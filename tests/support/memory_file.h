@@ -28,3 +28,22 @@ std::string written_contents_of(int fd);
 
 // Everything in the file behind fd, from its start.
 std::string contents_of(int fd);
+
+// A descriptor whose reads give bytes and then fail with EAGAIN, as the
+// reads of a disk fail at a bad place: the read end of a pipe that holds
+// bytes, read without blocking while its write end stays open.  bytes must
+// fit in the pipe, 64 KiB.
+class FailingRead {
+public:
+    explicit FailingRead(std::string_view bytes);
+    ~FailingRead();
+    FailingRead(const FailingRead&) = delete;
+    FailingRead& operator=(const FailingRead&) = delete;
+
+    // The read end, for a reader that closes it.
+    int descriptor() const { return read_end_; }
+
+private:
+    int read_end_ = -1;
+    int write_end_ = -1;
+};

@@ -1,16 +1,18 @@
 """What the python3 tests of the programs share."""
 
+import os
 import pathlib
 import subprocess
 import tempfile
 import unittest
 
 
-def run(program, directory, *arguments):
-    """Runs program with arguments in directory; returns its standard
-    output, its standard error and its exit status."""
+def run(program, directory, *arguments, environment=None):
+    """Runs program with arguments in directory, with the variables of
+    environment added to the tests' own; returns its standard output, its
+    standard error and its exit status."""
     done = subprocess.run([program, *arguments], cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=120)
+                          env={**os.environ, **(environment or {})}, timeout=120)
     return done.stdout, done.stderr, done.returncode
 
 

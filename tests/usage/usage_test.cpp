@@ -133,6 +133,7 @@ const std::string exported_csv =
     "ADA LOOM,31,05/06/94,Ada Loom,3 Mill Row,2400 baud,Weaving,FROM A FLYER,NEW\r\n";
 const std::string members_missing_json =
     "{\"prepared\": null, \"active_callers\": null, \"groups\": [], \"parts\": [],\r\n"
+    " \"lost_parts\": [],\r\n"
     " \"error\": {\"class\": \"File not found\", \"file\": \"MEMBERS\", \"code\": 1032, \"status\": 2, "
     "\"reason\": \"No such file or directory\"}}\r\n";
 const std::string members_missing =
