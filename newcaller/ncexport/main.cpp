@@ -18,8 +18,9 @@ constexpr CommandLine<LogScan> command_line = {
         "Writes one tab-separated line for every new caller in the registration\n"
         "log realname in the current directory (name matched regardless of\n"
         "case): name, caller number, date, four detail lines, subject text and\n"
-        "NEW.  A record without a caller number is left out, and other arguments\n"
-        "are ignored, each with a note on standard error.\n",
+        "NEW.  A record without a caller number is left out, a UTF-8 byte-order\n"
+        "mark at the start of the log is skipped and other arguments are ignored,\n"
+        "each with a note on standard error.\n",
     .forms = forms,
     .closing =
         "These forms are UTF-8, the log's PC characters (code page 437) as they\n"
