@@ -1,5 +1,7 @@
 #include "log_model.h"
 
+#include "first_read_model.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -97,34 +99,16 @@ std::string left_out_message(std::string_view program, std::uint64_t line)
     return std::string(program) + ": realname:" + std::to_string(line) + ": record without a caller number left out\n";
 }
 
-// Whether every other byte of text, from the first on or from the second,
-// is NUL, and none of the others.
-bool nul_in_every_other_byte(std::string_view text)
-{
-    for (std::size_t nul_first : {std::size_t{0}, std::size_t{1}}) {
-        bool pattern = true;
-        for (std::size_t pair = 0; pair + 1 < text.size(); pair += 2)
-            pattern = pattern && text[pair + nul_first] == '\0' && text[pair + 1 - nul_first] != '\0';
-        if (pattern)
-            return true;
-    }
-    return false;
-}
-
 std::string start_notes(std::string_view program, std::string_view log_text, std::size_t first_read)
 {
-    std::string_view read = log_text.substr(0, std::min(log_text.find('\x1a'), first_read));
+    PlainFirstRead shown = plain_first_read(log_text, first_read);
     std::string subject = std::string(program) + ": realname: ";
     std::string notes;
-    if (read.starts_with(byte_order_mark))
+    if (shown.byte_order_mark)
         notes += subject + "begins with a UTF-8 byte-order mark; this program skips it\n";
-    bool utf16 = read.starts_with("\xFF\xFE") || read.starts_with("\xFE\xFF")
-        || (read.size() >= 16 && nul_in_every_other_byte(read));
-    bool lone_carriage_returns = !read.empty() && read.find('\n') == std::string_view::npos
-        && read.substr(0, read.size() - 1).find('\r') != std::string_view::npos;
-    if (utf16)
+    if (shown.utf16)
         notes += subject + "looks like UTF-16 text; this program reads 8-bit PC text\n";
-    else if (lone_carriage_returns)
+    else if (shown.lone_carriage_returns)
         notes += subject + "lines end in CR without LF; this program reads LF line ends\n";
     return notes;
 }
