@@ -20,7 +20,7 @@ public:
 
     // Chosen once at the start, for the text forms: what a terminal shows
     // of them, from the bytes of the service's files (terminal.h).
-    void show_on(Terminal terminal) { terminal_.show_as(terminal); }
+    void show_on(const Terminal& terminal) { terminal_.show_as(terminal); }
 
     void write(const char* text, std::size_t length);
     void write(std::string_view text) { write(text.data(), text.size()); }

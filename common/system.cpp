@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <time.h>
 #define WIN32_LEAN_AND_MEAN
@@ -117,6 +118,18 @@ int processor_count()
     return std::popcount(static_cast<std::uint64_t>(process));
 }
 
+// Windows' C library has no aligned_alloc, and memory from _aligned_malloc
+// goes back through _aligned_free alone.
+void* allocate_aligned(std::size_t length, std::size_t alignment)
+{
+    return _aligned_malloc(length, alignment);
+}
+
+void free_aligned(void* memory)
+{
+    _aligned_free(memory);
+}
+
 namespace {
 
 struct Work {
@@ -174,7 +187,14 @@ bool is_terminal(int fd)
 
 Terminal terminal_of(int fd)
 {
-    return is_terminal(fd) ? Terminal::unicode : Terminal::none;
+    if (!is_terminal(fd))
+        return {};
+    return {true, "UTF-8"};
+}
+
+bool convert_characters(const char*, EncodedCharacter*, std::size_t)
+{
+    return false;
 }
 
 int write_to_terminal(int fd, const char* text, std::size_t length)
@@ -222,9 +242,11 @@ void list_current_directory(void (*)(const char*, void*), void*) { }
 static_assert(sizeof(std::time_t) >= 8, "time_t holds no date past 2038");
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <langinfo.h>
 #include <pthread.h>
 #include <sched.h>
@@ -280,6 +302,16 @@ int processor_count()
         return std::max(1, CPU_COUNT(&allowed));
 #endif
     return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+void* allocate_aligned(std::size_t length, std::size_t alignment)
+{
+    return std::aligned_alloc(alignment, length);
+}
+
+void free_aligned(void* memory)
+{
+    std::free(memory);
 }
 
 namespace {
@@ -351,14 +383,44 @@ bool is_terminal(int fd)
 // programs do may depend on it.
 Terminal terminal_of(int fd)
 {
+    Terminal terminal;
     if (!is_terminal(fd))
-        return Terminal::none;
-    bool unicode = false;
+        return terminal;
+    terminal.present = true;
     if (std::setlocale(LC_CTYPE, "")) {
-        unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        const char* set = nl_langinfo(CODESET);
+        if (std::strlen(set) < sizeof terminal.character_set)
+            std::strcpy(terminal.character_set, set);
         std::setlocale(LC_CTYPE, "C");
     }
-    return unicode ? Terminal::unicode : Terminal::other;
+    return terminal;
+}
+
+bool convert_characters(const char* set, EncodedCharacter* characters, std::size_t count)
+{
+    // iconv takes "" for the locale's own set, which is C's again by now.
+    if (*set == '\0')
+        return false;
+    iconv_t conversion = iconv_open(set, "UTF-8");
+    if (conversion == reinterpret_cast<iconv_t>(-1))
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        EncodedCharacter utf8 = characters[i];
+        EncodedCharacter& converted = characters[i];
+        char* from = utf8.bytes;
+        std::size_t from_left = utf8.length;
+        char* to = converted.bytes;
+        std::size_t to_left = sizeof converted.bytes;
+        // A conversion may write another character for one that the set
+        // lacks, and say so only in the count it returns.  The call
+        // without input ends a set's shift state, where it has one.
+        bool whole = iconv(conversion, &from, &from_left, &to, &to_left) == 0 && from_left == 0
+            && iconv(conversion, nullptr, nullptr, &to, &to_left) == 0;
+        converted.length = whole ? static_cast<unsigned char>(sizeof converted.bytes - to_left) : 0;
+        iconv(conversion, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(conversion);
+    return true;
 }
 
 int write_to_terminal(int fd, const char* text, std::size_t length)

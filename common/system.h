@@ -28,6 +28,13 @@ std::int64_t regular_file_size(int fd);
 // How many processors this process may run on, at least 1.
 int processor_count();
 
+// Memory for length bytes, a multiple of alignment, at an address that is
+// a multiple of alignment (a power of two, at most a page); nullptr where it
+// cannot be had.  It comes as it is, not cleared, and free_aligned() gives
+// it back.  Unlike new, it needs no memory to say that there is none.
+void* allocate_aligned(std::size_t length, std::size_t alignment);
+void free_aligned(void* memory);
+
 // Runs work(context, i) for every i from 0 to count - 1 at once, i = 0 on
 // the calling thread, and returns when all are done.  Work whose thread
 // cannot be started runs on the calling thread instead, after its own.
@@ -49,15 +56,36 @@ int standard_error();
 // Windows a console, never NUL or a printer.
 bool is_terminal(int fd);
 
-// How a terminal takes text: none for what is no terminal; unicode for a
-// terminal whose locale's character set is UTF-8, and for a Windows
-// console; other for the rest, whose character set is not known.
-enum class Terminal { none, unicode, other };
+// What a terminal is to the programs: present is false for what is no
+// terminal.  character_set names the set the terminal takes text in, as
+// the C library names it: on a tty its locale's ("UTF-8", "ISO-8859-1",
+// "ANSI_X3.4-1968" for ASCII in the C locale), "" where the locale cannot
+// be had; on a Windows console "UTF-8", which it takes through its own
+// Unicode output.
+struct Terminal {
+    bool present = false;
+    char character_set[64] = "";
+};
 Terminal terminal_of(int fd);
 
-// Writes all of length bytes to a terminal, in UTF-8 where it is unicode;
-// a Windows console takes them through its own Unicode output.  Returns 0,
-// or the errno of the failure.
+// The bytes of one character in some character set: up to four, as the
+// widest of the sets a locale may have (GB18030) take; length 0 where the
+// set lacks the character.
+struct EncodedCharacter {
+    char bytes[4];
+    unsigned char length;
+};
+
+// Converts each of count characters, given in UTF-8, in place to the
+// character set named set; one that the set lacks, or writes only as
+// another character, gets length 0.  Returns false, the characters left as
+// they are, where the C library cannot convert to set (and on Windows,
+// whose consoles take UTF-8).
+bool convert_characters(const char* set, EncodedCharacter* characters, std::size_t count);
+
+// Writes all of length bytes to a terminal, in its character set; a
+// Windows console takes them, in UTF-8, through its own Unicode output.
+// Returns 0, or the errno of the failure.
 int write_to_terminal(int fd, const char* text, std::size_t length);
 
 // Calls each_entry with context for the name of every entry of the current

@@ -218,27 +218,52 @@ bool is_formula_start(std::string_view field)
     return false;
 }
 
+// The length of the tab-separated line, from its start, that a CSV or JSON
+// Lines field stands for, or npos where it stands for none.  The CSV sets an
+// apostrophe where a spreadsheet could start a cell that is a formula: at a
+// text field's start, and after a semicolon or a tab, where a spreadsheet
+// that splits at those alone starts a cell; the tab-separated line has the
+// text as it is.
+std::size_t field_length(std::string_view field, std::string_view line, bool guarded)
+{
+    std::size_t i = 0, at = 0;
+    bool cell_start = guarded;
+    while (i < field.size()) {
+        if (cell_start && is_formula_start(line.substr(at)) && field[i++] != '\'')
+            return std::string_view::npos;
+        if (i == field.size() || at == line.size() || field[i] != line[at])
+            return std::string_view::npos;
+        cell_start = guarded && (line[at] == ';' || line[at] == '\t');
+        ++i;
+        ++at;
+    }
+    return at;
+}
+
 // The fields of a CSV row or a JSON line, joined by tabs, must be the
-// tab-separated line in UTF-8.  The CSV may set an apostrophe before a
-// text field that starts as a formula does, so that a spreadsheet takes it
-// for text; the tab-separated line has the field as it is.
+// tab-separated line in UTF-8.
 void check_fields(const std::vector<std::string>& fields, std::string_view line, bool csv)
 {
     check(fields.size() == 9, "CSV or JSON Lines: not nine fields");
     std::size_t at = 0;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::string_view field = fields[i];
-        if (csv && i != 1 && i != 8 && field.starts_with('\'') && is_formula_start(line.substr(at))
-            && is_formula_start(field.substr(1)))
-            field.remove_prefix(1);
-        check(line.substr(at, field.size()) == field, "CSV or JSON Lines: a field that the tab-separated line lacks");
-        at += field.size();
+        std::size_t length = field_length(fields[i], line.substr(at), csv && i != 1 && i != 8);
+        check(length != std::string_view::npos, "CSV or JSON Lines: a field that the tab-separated line lacks");
+        at += length;
         if (i + 1 < fields.size()) {
             check(line.substr(at, 1) == "\t", "CSV or JSON Lines: a field longer than in the tab-separated line");
             ++at;
         }
     }
     check(at == line.size(), "CSV or JSON Lines: fields missing from the tab-separated line");
+}
+
+// A spreadsheet that splits at semicolons or tabs alone starts a cell after
+// each, even inside quotes: none may start as a formula does.
+void check_cell_starts(std::string_view csv)
+{
+    for (std::size_t at = csv.find_first_of(";\t"); at != std::string_view::npos; at = csv.find_first_of(";\t", at + 1))
+        check(!is_formula_start(csv.substr(at + 1)), "CSV: a formula after a semicolon or a tab");
 }
 
 }
@@ -250,6 +275,7 @@ void check_export_forms(std::string_view lines_text, std::string_view csv, std::
 
     static std::vector<std::vector<std::string>> rows;
     check(read_csv(csv, rows), "CSV: does not parse");
+    check_cell_starts(csv);
     check(!rows.empty()
               && rows[0]
                   == std::vector<std::string>{"name", "caller", "date", "detail1", "detail2", "detail3", "detail4",

@@ -333,7 +333,9 @@ private:
 };
 
 // Reads text as CSV: rows of fields, each row ended by CR LF, a field
-// either plain or in double quotes with its double quotes doubled.
+// either plain or in double quotes with its double quotes doubled.  A plain
+// field holds no semicolon or tab, which a spreadsheet may take for a
+// separator too.
 inline bool read_csv(std::string_view text, std::vector<std::vector<std::string>>& rows)
 {
     rows.clear();
@@ -357,7 +359,7 @@ inline bool read_csv(std::string_view text, std::vector<std::vector<std::string>
                 ++at;
             } else {
                 for (; at < text.size() && text[at] != ',' && text[at] != '\r' && text[at] != '\n'; ++at) {
-                    if (text[at] == '"')
+                    if (text[at] == '"' || text[at] == ';' || text[at] == '\t')
                         return false;
                     field += text[at];
                 }

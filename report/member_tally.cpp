@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -139,8 +140,9 @@ struct Worker {
     alignas(64) CounterRows rows;
 };
 
-constexpr int most_threads = 16;
-Worker workers[most_threads];
+// The sequential count's worker, at hand whatever memory there is: it is
+// the count that runs where the threads' memory cannot be had.
+Worker sequential_worker;
 
 void start_counting(Worker& worker)
 {
@@ -174,16 +176,52 @@ std::uint64_t add_to_tally(AnswerTally& tally, const Worker& worker)
     return worker.active;
 }
 
-// Counts MEMBERS from where members is to its end, in one sequential read.
-std::uint64_t count_in_order(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally)
+// Counts MEMBERS from where members is to its end, in one sequential read,
+// with worker.
+std::uint64_t count_in_order(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally,
+                             Worker& worker = sequential_worker)
 {
-    Worker& worker = workers[0];
     start_counting(worker);
     char padded[record_length];
     while (!members.at_end())
         count_line(worker, members.read_line(record_length), two_groups, group_letter1, padded);
     return add_to_tally(tally, worker);
 }
+
+}
+
+// What one thread of the threaded count takes: its counters, and its own
+// input of MEMBERS for the chunks after chunk 0.
+struct CountThread {
+    Worker worker;
+    TextInput input;
+};
+
+// The last workspace is left to the end of the process: given back when
+// the count was done, the memory of twelve threads took a millisecond to
+// unmap, 7% of the count of 256 MB, where the process's end showed no
+// cost.  The rows of counters are left as they come, so that each thread's
+// are first touched by that thread, when it clears them.
+CountWorkspace count_workspace(int threads)
+{
+    static CountWorkspace taken = {0, nullptr};
+    if (taken.thread != nullptr) {
+        std::destroy_n(taken.thread, taken.threads);
+        free_aligned(taken.thread);
+        taken = {0, nullptr};
+    }
+    for (int count = threads; count > 0; --count) {
+        auto size = static_cast<std::size_t>(count);
+        if (void* memory = allocate_aligned(size * sizeof(CountThread), alignof(CountThread))) {
+            taken = {count, static_cast<CountThread*>(memory)};
+            std::uninitialized_default_construct_n(taken.thread, size);
+            break;
+        }
+    }
+    return taken;
+}
+
+namespace {
 
 // A large MEMBERS is cut into many more chunks than there are threads, and
 // each thread takes the next chunk not taken whenever it is done with one:
@@ -198,6 +236,7 @@ struct Split {
     std::size_t block;
     bool two_groups;
     char group_letter1;
+    CountThread* threads;
     std::atomic<int> next_chunk;
     // A chunk before the last ran out before its end (at 1Ah, a read
     // failure, or the end of a file shorter than its size said) or met a
@@ -209,8 +248,6 @@ struct Split {
     // no chunk before it ran out.
     int last_chunk_error;
 };
-
-TextInput chunk_inputs[most_threads];
 
 // The chunks differ in size by a byte at most.
 std::uint64_t chunk_start(const Split& split, int chunk)
@@ -259,8 +296,8 @@ bool count_chunk(const Split& split, int chunk, TextInput& input, Worker& worker
 void count_chunks(void* context, int thread)
 {
     Split& split = *static_cast<Split*>(context);
-    Worker& worker = workers[thread];
-    start_counting(worker);
+    CountThread& own = split.threads[thread];
+    start_counting(own.worker);
     // Each thread begins with the chunk of its own number, the calling
     // thread with chunk 0 and the first read it holds, and then takes the
     // next chunk not taken: so every thread's buffer is used, and the
@@ -269,8 +306,8 @@ void count_chunks(void* context, int thread)
     // buffer untouched, and the peak differed by up to 2 MiB).
     int chunk = thread;
     while (chunk < split.chunks && !split.count_again.load(std::memory_order_relaxed)) {
-        TextInput& input = chunk == 0 ? *split.members : chunk_inputs[thread];
-        bool whole = count_chunk(split, chunk, input, worker);
+        TextInput& input = chunk == 0 ? *split.members : own.input;
+        bool whole = count_chunk(split, chunk, input, own.worker);
         if (chunk + 1 == split.chunks)
             split.last_chunk_error = input.error();
         else if (!whole || input.error() != 0)
@@ -291,7 +328,7 @@ void AnswerTally::add(const AnswerTally& other)
 }
 
 std::uint64_t tally_members_in_chunks(TextInput& members, bool two_groups, char group_letter1, AnswerTally& tally,
-                                      MemberChunks& how)
+                                      MemberChunks& how, CountWorkspace workspace)
 {
     how.counted_again = false;
     std::int64_t size = regular_file_size(members.descriptor());
@@ -301,24 +338,33 @@ std::uint64_t tally_members_in_chunks(TextInput& members, bool two_groups, char 
     // Chunks of at least 3 bytes, so that each reads from 2 bytes before
     // its start on.
     int chunks = static_cast<int>(std::clamp<std::int64_t>(size / 3, 1, std::max(how.chunks, 1)));
-    if (chunks < 2 || members.error() != 0)
+    if (chunks < 2 || members.error() != 0 || workspace.threads == 0)
         return count_in_order(members, two_groups, group_letter1, tally);
-    int threads = std::clamp(how.threads, 1, std::min(most_threads, chunks));
-    Split split = {
-        &members, static_cast<std::uint64_t>(size), chunks, how.block, two_groups, group_letter1, {threads}, {false},
-        0};
+    int threads = std::clamp(how.threads, 1, std::min(workspace.threads, chunks));
+    Split split = {.members = &members,
+                   .size = static_cast<std::uint64_t>(size),
+                   .chunks = chunks,
+                   .block = how.block,
+                   .two_groups = two_groups,
+                   .group_letter1 = group_letter1,
+                   .threads = workspace.thread,
+                   .next_chunk = {threads},
+                   .count_again = {false},
+                   .last_chunk_error = 0};
     run_together(threads, count_chunks, &split);
     for (int i = 0; i < threads; ++i)
-        chunk_inputs[i].close();
+        split.threads[i].input.close();
     if (split.count_again.load(std::memory_order_relaxed)) {
+        // Thread 0's counters are in memory already; the sequential
+        // worker's would add to the peak.
         how.counted_again = true;
         members.rewind(how.block);
-        return count_in_order(members, two_groups, group_letter1, tally);
+        return count_in_order(members, two_groups, group_letter1, tally, split.threads[0].worker);
     }
     members.take_error(split.last_chunk_error);
     std::uint64_t active = 0;
     for (int i = 0; i < threads; ++i)
-        active += add_to_tally(tally, workers[i]);
+        active += add_to_tally(tally, split.threads[i].worker);
     return active;
 }
 
@@ -338,10 +384,13 @@ std::uint64_t tally_members(TextInput& members, bool two_groups, char group_lett
     std::int64_t size = regular_file_size(members.descriptor());
     if (size >= smallest_split && members.offset() == 0) {
         int threads = std::min(processor_count(), most_threads_worth);
-        if (threads > 1) {
+        // Where memory is short, fewer threads count, and with memory for
+        // fewer than two the count is the sequential one.
+        CountWorkspace workspace = count_workspace(threads > 1 ? threads : 0);
+        if (workspace.threads > 1) {
             int chunks = static_cast<int>(std::min<std::int64_t>(size / chunk_size, std::numeric_limits<int>::max()));
-            MemberChunks how = {threads, chunks, TextInput::block_size};
-            return tally_members_in_chunks(members, two_groups, group_letter1, tally, how);
+            MemberChunks how = {workspace.threads, chunks, TextInput::block_size};
+            return tally_members_in_chunks(members, two_groups, group_letter1, tally, how, workspace);
         }
     }
     return count_in_order(members, two_groups, group_letter1, tally);

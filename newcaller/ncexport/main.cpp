@@ -8,7 +8,10 @@ namespace {
 
 // The tab-separated lines are the default form.
 constexpr FormOption<LogScan> forms[] = {
-    {"--csv", export_log<csv_export>, "the same fields as CSV (RFC 4180) under a header row."},
+    {"--csv", export_log<csv_export>,
+     "the same fields as CSV (RFC 4180) under a header row; an\n"
+     "          apostrophe goes before what a spreadsheet would take for a\n"
+     "          formula."},
     {"--json", export_log<json_export>, "JSON Lines: one object per new caller."},
 };
 
@@ -17,10 +20,11 @@ constexpr CommandLine<LogScan> command_line = {
     .about =
         "Writes one tab-separated line for every new caller in the registration\n"
         "log realname in the current directory (name matched regardless of\n"
-        "case): name, caller number, date, four detail lines, subject text and\n"
-        "NEW.  A record without a caller number is left out, a UTF-8 byte-order\n"
-        "mark at the start of the log is skipped and other arguments are ignored,\n"
-        "each with a note on standard error.\n",
+        "case): name, caller number, date (the log's text, month first:\n"
+        "MM/DD/YY), four detail lines, subject text and NEW.  A record without\n"
+        "a caller number is left out, a UTF-8 byte-order mark at the start of\n"
+        "the log is skipped and other arguments are ignored, each with a note on\n"
+        "standard error.\n",
     .forms = forms,
     .closing =
         "These forms are UTF-8, the log's PC characters (code page 437) as they\n"

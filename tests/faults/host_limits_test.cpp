@@ -1,10 +1,13 @@
 #include "fault_support.h"
 
 #include <csignal>
+#include <filesystem>
 
 namespace {
 
 const std::string program_emulator = PROGRAM_EMULATOR;
+const std::filesystem::path examples_directory = EXAMPLES_DIRECTORY;
+constexpr bool programs_sanitized = PROGRAMS_SANITIZED;
 
 // Runs script with bash in directory, "$@" being program and arguments.
 ProgramResult run_in_bash(const std::string& script, const std::string& program,
@@ -81,6 +84,123 @@ INSTANTIATE_TEST_SUITE_P(
                               "",
                               "name,caller,date,detail1,detail2,detail3,detail4,subject,status\r\n"},
                     StackCase{"List", nclist_program, {}, "realname", jane + jane, jane_list + jane_list}),
+    CaseName());
+
+struct AddressSpaceCase {
+    const char* name;
+    std::string program;
+    std::vector<std::string> arguments;
+    void (*write_files)(const FixtureDirectory&);
+    // TALVORK's report, whose first line holds the time of the run.
+    bool report = false;
+    // By hand, after the report's first line; empty where only the
+    // unlimited run's is held to.
+    std::string output = {};
+};
+
+class SmallAddressSpace : public HostLimits, public testing::WithParamInterface<AddressSpaceCase> {
+protected:
+    void SetUp() override
+    {
+        HostLimits::SetUp();
+        // AddressSanitizer reserves terabytes for its shadow memory at start.
+        if (programs_sanitized)
+            GTEST_SKIP() << "the sanitizers' programs cannot start in a small address space";
+    }
+};
+
+std::string after_first_line(const std::string& output)
+{
+    std::size_t end = output.find("\r\n");
+    return end == std::string::npos ? output : output.substr(end + 2);
+}
+
+// 8 MiB of address space hold the C and C++ libraries and the programs'
+// fixed buffers, and no more: TALVORK's threaded count takes its memory
+// only when it runs, and runs on fewer threads, or in one sequential read,
+// where there is too little.  The small stack lets a few threads start
+// there.
+TEST_P(SmallAddressSpace, IsEnoughForTheWholeRun)
+{
+    const AddressSpaceCase& c = GetParam();
+    FixtureDirectory directory;
+    c.write_files(directory);
+    ProgramResult unlimited = run_program(c.program, c.arguments, directory.path(), "", "");
+    ProgramResult limited =
+        run_in_bash("ulimit -s 256 && ulimit -v 8192 && exec \"$@\"", c.program, c.arguments, directory);
+    EXPECT_EQ(unlimited.status, 0);
+    EXPECT_EQ(limited.status, 0);
+    EXPECT_EQ(limited.errors, unlimited.errors);
+    if (c.report) {
+        expect_report(limited.output, after_first_line(unlimited.output));
+    } else {
+        EXPECT_EQ(limited.output, unlimited.output);
+    }
+    if (!c.output.empty()) {
+        EXPECT_EQ(c.report ? after_first_line(unlimited.output) : unlimited.output, c.output);
+    }
+}
+
+void no_files(const FixtureDirectory&) { }
+
+void example_files(const FixtureDirectory& directory)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(examples_directory))
+        if (entry.path().extension() != ".png")
+            directory.write(entry.path().filename().string(), contents_of_file(entry.path()));
+}
+
+// 24 MiB, the least that TALVORK counts in threads: 96 blocks of 1,024
+// records of 256 bytes with their line ends, of which two are active, one
+// of each group.  Every 1 MiB chunk starts on a record.
+void members_counted_in_threads(const FixtureDirectory& directory)
+{
+    std::string inactive = crlf_lines({member_record('M', 'F', {{1, "A"}})});
+    std::string block = two_members + repeated_text(inactive, 1022);
+    directory.write("MEMBERS", repeated_text(block, 96));
+    directory.write("MENUS", crlf_lines({"GROUPS", "MF"}));
+    directory.write("MULTIPLE.1", questionnaire);
+}
+
+// A log of 2.8 MB, read in many blocks.
+void long_log(const FixtureDirectory& directory)
+{
+    directory.write("realname", repeated_text(jane, 20000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, SmallAddressSpace,
+    testing::Values(
+        AddressSpaceCase{"ReportVersion", talvork_program, {"--version"}, no_files},
+        AddressSpaceCase{"ExampleReport", talvork_program, {}, example_files, true},
+        AddressSpaceCase{"ExamplePage", talvork_program, {"/2", "--html"}, example_files},
+        AddressSpaceCase{"ThreadedCount",
+                         talvork_program,
+                         {},
+                         members_counted_in_threads,
+                         true,
+                         crlf_lines({"192 active callers", "", "", "*** MULTIPLE.1 ***", "", "Do you like the board?",
+                                     "  96  50%   A. Yes", "  96  50%   B. No", ""})},
+        AddressSpaceCase{"ThreadedCountInTwoGroups",
+                         talvork_program,
+                         {"/2"},
+                         members_counted_in_threads,
+                         true,
+                         crlf_lines({"192 active callers", "", "", "*** MULTIPLE.1 ***", "", "Do you like the board?",
+                                     "  96M/100%   0F/ 0%    A. Yes", "   0M/ 0%   96F/100%   B. No", ""})},
+        AddressSpaceCase{"ExampleExport", ncexport_program, {}, example_files},
+        AddressSpaceCase{"ExampleJsonExport", ncexport_program, {"--json"}, example_files},
+        AddressSpaceCase{"ExampleList", nclist_program, {}, example_files},
+        AddressSpaceCase{"LongExport",
+                         ncexport_program,
+                         {"--csv"},
+                         long_log,
+                         false,
+                         "name,caller,date,detail1,detail2,detail3,detail4,subject,status\r\n"
+                             + repeated_text("JANE DOE,1234,03/15/93,first detail,second detail,third detail,fourth "
+                                             "detail,FIRST CALL,NEW\r\n",
+                                             20000)},
+        AddressSpaceCase{"LongList", nclist_program, {}, long_log, false, repeated_text(jane_list, 20000)}),
     CaseName());
 
 }

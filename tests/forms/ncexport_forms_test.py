@@ -35,10 +35,19 @@ ONE_RECORD = b"9\r\nFrom: JO E 214\r\nx\r\nDate: 04/02/94 10:00\r\nSubject: New 
 
 
 def spreadsheet_safe(field):
-    """A text field as the CSV form writes it: a spreadsheet would take one
-    that starts with =, +, -, @, a tab or a CR (its picture here) for a
-    formula, so it gets an apostrophe first."""
-    return "'" + field if field[:1] in ("=", "+", "-", "@", "\t", "\u266a") else field
+    """A text field as the CSV form writes it: a spreadsheet would take a
+    cell that starts with =, +, -, @, a tab or a CR (its picture here) for a
+    formula, and one that splits at semicolons or tabs alone starts a cell
+    after each of them too, so each of those characters that starts the
+    field or follows a semicolon or a tab gets an apostrophe first."""
+    safe = ""
+    cell_start = True
+    for character in field:
+        if cell_start and character in "=+-@\t\u266a":
+            safe += "'"
+        safe += character
+        cell_start = character in ";\t"
+    return safe
 
 
 def lines_of(output):
@@ -112,10 +121,10 @@ class Forms(InFreshDirectory):
         (self.root / "realname").write_bytes("".join(line + "\r\n" for line in record).encode("latin-1"))
         rows = self.check_log(self.root)
         self.assertEqual(rows, [["'=HYPERLINK(\"http://example.org/\",\"click\")", "-12", "'+01/02/93",
-                                 "'=cmd|' /C calc'!A0", "'-1", "'\t=1+1", "'\u266a=2", "'@SUM(1)", "NEW"]])
+                                 "'=cmd|' /C calc'!A0", "'-1", "'\t'=1+1", "'\u266a=2", "'@SUM(1)", "NEW"]])
         self.assertEqual(ncexport(self.root, "--csv")[0].split(b"\r\n")[1],
                          b"\"'=HYPERLINK(\"\"http://example.org/\"\",\"\"click\"\")\",-12,'+01/02/93,"
-                         b"'=cmd|' /C calc'!A0,'-1,\"'\t=1+1\",'\xe2\x99\xaa=2,'@SUM(1),NEW")
+                         b"'=cmd|' /C calc'!A0,'-1,\"'\t'=1+1\",'\xe2\x99\xaa=2,'@SUM(1),NEW")
         self.assertEqual(ncexport(self.root)[0],
                          b"=HYPERLINK(\"http://example.org/\",\"click\")\t-12\t+01/02/93\t=cmd|' /C calc'!A0\t-1\t"
                          b"\t=1+1\t\r=2\t@SUM(1)\tNEW\r\n")

@@ -36,9 +36,18 @@ INSTANTIATE_TEST_SUITE_P(
                     CsvCase{"Formula", "=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
                     CsvCase{"Sum", "=1+1", "'=1+1"}, CsvCase{"Plus", "+1 555 0100", "'+1 555 0100"},
                     CsvCase{"Minus", "-2", "'-2"}, CsvCase{"At", "@SUM(A1)", "'@SUM(A1)"},
-                    CsvCase{"LeadingTab", "\t=1", "\"'\t=1\""}, CsvCase{"LeadingCR", "\r=1", "'♪=1"},
+                    CsvCase{"LeadingTab", "\t=1", "\"'\t'=1\""}, CsvCase{"LeadingCR", "\r=1", "'♪=1"},
                     CsvCase{"FormulaSignLater", "a=1-2+@", "a=1-2+@"}, CsvCase{"LeadingBlank", " =1", " =1"},
-                    CsvCase{"LeadingLF", "\n=1", "◙=1"}),
+                    CsvCase{"LeadingLF", "\n=1", "◙=1"},
+                    // A spreadsheet that splits at semicolons or tabs alone starts a
+                    // cell after each, inside the quotes too.
+                    CsvCase{"Semicolon", "x;y", "\"x;y\""}, CsvCase{"SemicolonThenSum", "x;=1+1", "\"x;'=1+1\""},
+                    CsvCase{"SemicolonThenLink", "from;=HYPERLINK(\"http://x\")",
+                            "\"from;'=HYPERLINK(\"\"http://x\"\")\""},
+                    CsvCase{"SemicolonAfterQuote", "x\";=1", "\"x\"\";'=1\""},
+                    CsvCase{"EachSignAfterSemicolons", ";+1;-1;@x;\r;\t;", "\";'+1;'-1;'@x;'♪;'\t;\""},
+                    CsvCase{"TabThenFormula", "a\t=1\t\t@", "\"a\t'=1\t'\t'@\""},
+                    CsvCase{"SemicolonThenOther", "a; =1;'=1;\"=1;a=1", "\"a; =1;'=1;\"\"=1;a=1\""}),
     CaseName());
 
 }

@@ -28,10 +28,12 @@ struct Counted {
     bool counted_again = false;
 };
 
-// How MEMBERS is cut; 0 chunks reads it the sequential way.
+// How MEMBERS is cut; 0 chunks reads it the sequential way.  The workspace
+// holds as many threads as are asked for, or as many as given.
 struct Cut {
     int chunks;
     int threads;
+    int workspace = -1;
 };
 
 Counted count(const FixtureDirectory& directory, bool two_groups, Cut cut, std::size_t block)
@@ -46,7 +48,8 @@ Counted count(const FixtureDirectory& directory, bool two_groups, Cut cut, std::
         counted.active = tally_members(input, two_groups, 'M', counted.tally);
     } else {
         MemberChunks how = {cut.threads, cut.chunks, block};
-        counted.active = tally_members_in_chunks(input, two_groups, 'M', counted.tally, how);
+        CountWorkspace workspace = count_workspace(cut.workspace < 0 ? cut.threads : cut.workspace);
+        counted.active = tally_members_in_chunks(input, two_groups, 'M', counted.tally, how, workspace);
         counted.counted_again = how.counted_again;
     }
     counted.error = input.error();
@@ -162,7 +165,10 @@ void write_members(const FixtureDirectory& directory, const std::string& members
 
 std::string cut_name(Cut cut)
 {
-    return std::to_string(cut.chunks) + " chunks in " + std::to_string(cut.threads) + " threads";
+    std::string name = std::to_string(cut.chunks) + " chunks in " + std::to_string(cut.threads) + " threads";
+    if (cut.workspace >= 0)
+        name += ", a workspace of " + std::to_string(cut.workspace);
+    return name;
 }
 
 Counted expect_same_count(const FixtureDirectory& directory, const std::string& members, Cut cut, std::size_t block,
@@ -278,6 +284,29 @@ TEST(MembersInChunks, CountAgainAfterA1AhBeforeTheLastChunk)
             EXPECT_EQ(counted.active, test.active) << test.name << ", " << cut_name(cut);
             EXPECT_EQ(counted.counted_again, test.counted_again) << test.name << ", " << cut_name(cut);
         }
+    }
+}
+
+// Where the memory of as many threads as asked could not be had, the
+// count runs on the threads its workspace holds, taking every chunk; with
+// none, it is the sequential read, which has nothing to count again.
+TEST(MembersInChunks, CountOnTheThreadsTheWorkspaceHolds)
+{
+    const Cut cuts[] = {{16, 5, 2}, {16, 12, 1}, {40, 16, 3}, {16, 4, 0}};
+    FixtureDirectory directory;
+    std::mt19937 random(2214);
+    for (Cut cut : cuts) {
+        std::string members = random_members(random, 300);
+        damage_edges(members, cut.chunks, random, false);
+        write_members(directory, members);
+        expect_same_count(directory, members, cut, 512, "random members");
+
+        std::string marked = sixty_four_members();
+        marked.insert(40 * 256 + 100, 1, '\x1a');
+        write_members(directory, marked);
+        Counted counted = expect_same_count(directory, marked, cut, 512, "a 1Ah in a middle chunk");
+        EXPECT_EQ(counted.active, 41u) << cut_name(cut);
+        EXPECT_EQ(counted.counted_again, cut.workspace > 0) << cut_name(cut);
     }
 }
 
