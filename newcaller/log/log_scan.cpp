@@ -102,9 +102,8 @@ void note_left_out(LeftOut& left_out, std::uint64_t marker_line, const Output& o
 
 namespace {
 
-int scan_in_order(int log_fd, Output& out, Output& diagnostics, std::string_view program, RecordScan scan)
+int scan_in_order(LogReader& log, Output& out, Output& diagnostics, std::string_view program, RecordScan scan)
 {
-    LogReader& log = log_reader(log_fd);
     LeftOut left_out = {&diagnostics, program};
     scan(log, out, left_out);
     if (log.error() != 0) {
@@ -191,6 +190,11 @@ ScanThread& make_own_thread(const ChunkWorkspace& workspace, int thread)
 
 struct Split {
     int fd;
+    // Where the true scan starts: past a byte-order mark.
+    std::uint64_t start;
+    // The reader of the sequential scan, which took the first read, and
+    // rescans.
+    LogReader* rescan;
     RecordScan scan;
     std::uint64_t chunk_size;
     int chunks;
@@ -251,8 +255,7 @@ void scan_chunk(const Split& split, int chunk, ScanThread& thread, ChunkRun& run
     run.cut = false;
     run.error = 0;
     if (chunk == 0) {
-        // The first read is that of the sequential scan.
-        log.read_from(split.fd, 0, 1, std::max<std::uint64_t>(end, LogReader::block_size));
+        log.read_from(split.fd, split.start, 1, end);
     } else {
         // The line that ends at the chunk's start or later and starts
         // before it belongs to the chunk before.
@@ -341,13 +344,12 @@ void write_run(const Split& split, const ChunkRun& run, const Seeking& from, std
 
 // The writer: the true scan, taken up from each chunk's run where it can,
 // and scanned on from where it cannot.
-void write_in_order(Split& split)
+void write_in_order(Split& split, LogReader& rescan)
 {
-    LogReader& rescan = log_reader(split.fd);
     bool rescanning = false;
     LeftOut left_out = {split.diagnostics, split.program};
     // Where the true scan seeks a marker next, and that line's number.
-    std::uint64_t offset = 0;
+    std::uint64_t offset = split.start;
     std::uint64_t line = 1;
     int chunk = 0;
     for (;;) {
@@ -401,7 +403,7 @@ void scan_chunks(void* context, int thread)
     Split& split = *static_cast<Split*>(context);
     if (thread == 0) {
         make_own_thread(split.workspace, 0);
-        write_in_order(split);
+        write_in_order(split, *split.rescan);
         return;
     }
     ScanThread& own = make_own_thread(split.workspace, thread);
@@ -428,18 +430,23 @@ int scan_log_in_chunks(int log_fd, Output& out, Output& diagnostics, std::string
 {
     how.rescans = 0;
     how.in_chunks = false;
+    // The first read, and what it shows of the log, are the sequential
+    // scan's.
+    LogReader& log = log_reader(log_fd, diagnostics, program);
     std::int64_t size = regular_file_size(log_fd);
     std::uint64_t chunk_size = std::max<std::uint64_t>(how.chunk_size, 1);
     if (size <= 0)
-        return scan_in_order(log_fd, out, diagnostics, program, scan);
+        return scan_in_order(log, out, diagnostics, program, scan);
     auto whole_size = static_cast<std::uint64_t>(size);
     int chunks = static_cast<int>(
         std::min<std::uint64_t>((whole_size + chunk_size - 1) / chunk_size, std::numeric_limits<int>::max() / 2));
     ChunkWorkspace workspace = chunk_workspace(std::min(how.threads, chunks), how.output_size, how.notes);
     if (workspace.threads < 0)
-        return scan_in_order(log_fd, out, diagnostics, program, scan);
+        return scan_in_order(log, out, diagnostics, program, scan);
     how.in_chunks = true;
     Split split = {.fd = log_fd,
+                   .start = log.offset(),
+                   .rescan = &log,
                    .scan = scan,
                    .chunk_size = chunk_size,
                    .chunks = chunks,
@@ -474,5 +481,5 @@ int scan_log(int log_fd, Output& out, Output& diagnostics, std::string_view prog
                          .notes = chunk_size / 16};
         return scan_log_in_chunks(log_fd, out, diagnostics, program, scan, how);
     }
-    return scan_in_order(log_fd, out, diagnostics, program, scan);
+    return scan_in_order(log_reader(log_fd, diagnostics, program), out, diagnostics, program, scan);
 }

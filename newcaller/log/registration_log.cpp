@@ -1,5 +1,6 @@
 #include "registration_log.h"
 
+#include "first_read.h"
 #include "open_by_name.h"
 #include "record_fields.h"
 #include "system.h"
@@ -47,6 +48,8 @@ bool LogReader::fill()
             read_error_ = errno;
         ended_ = true;
     }
+    if (first_read_)
+        look_at_first_read();
     // What was left has moved, so its marks are made anew with the rest.
     mark_line_feeds();
     mark_seek_end();
@@ -54,10 +57,22 @@ bool LogReader::fill()
     return count > 0;
 }
 
+void LogReader::look_at_first_read()
+{
+    first_read_ = false;
+    std::string_view first(buffer_, end_);
+    byte_order_mark_ = first.starts_with(utf8_byte_order_mark);
+    if (byte_order_mark_)
+        begin_ = utf8_byte_order_mark.size();
+    looks_like_utf16_ = ::looks_like_utf16(first);
+    lone_carriage_returns_ = lines_end_in_lone_cr(first);
+}
+
 void LogReader::read_from(int fd, std::uint64_t offset, std::uint64_t line_number, std::uint64_t whole_reads_until)
 {
     fd_ = fd;
     positioned_ = true;
+    first_read_ = false;
     whole_reads_until_ = whole_reads_until;
     next_short_read_ = short_read;
     buffer_offset_ = offset;

@@ -301,6 +301,12 @@ TEST(LogInChunks, ScansOddLogsAsOneSequentialScanDoes)
         {"1Ah first", "\x1a" + repeated_text(record, 5)},
         {"a NUL in every line", repeated_text(std::string("9\0x\r\nFrom: A\0 1 2\r\n", 20), 50)},
         {"one byte", "9"},
+        // What the first read shows is noted first, and the byte-order
+        // mark is skipped, in the chunks' scan as in the sequential one.
+        {"a byte-order mark", "\xEF\xBB\xBF" + repeated_text(record, 5) + "9\r\nFrom: NO NUMBER\r\n" + record},
+        {"a byte-order mark before a marker only", "\xEF\xBB\xBF" "9\r\n" + std::string(600, '\n')},
+        {"UTF-16", std::string("\xFF\xFE" "9\0\r\0\n\0", 8) + repeated_text(std::string("x\0\r\0\n\0", 6), 200)},
+        {"CR line ends", repeated_text("9\rFrom: CR ONLY 5\r", 100)},
     };
     for (const auto& [name, log] : logs)
         for (std::uint64_t size : {1u, 5u, 64u, 300u})
