@@ -65,9 +65,8 @@ constexpr std::size_t cache_line = 64;
 
 // What a chunk's scan found.  Its seekings are in the order of the log,
 // all before end.  end is where the scan stopped: at the first line it
-// sought a marker on after the chunk's end, where its memory ran out
-// (cut), or at the end of the log (log_ended, after a read failure
-// error).
+// sought a marker on after the chunk's end, where its memory ran out, or
+// at the end of the log (log_ended, after a read failure error).
 struct alignas(cache_line) ChunkRun {
     // The number of the chunk that the run holds, plus 1, once it is done;
     // the number of the chunk that may be scanned into it next, once the
@@ -78,7 +77,6 @@ struct alignas(cache_line) ChunkRun {
     int seeking_count;
     Seeking end;
     bool log_ended;
-    bool cut;
     int error;
     char* output;
     KeptNote* notes;
@@ -237,7 +235,6 @@ void cut_run(ChunkRun& run, std::size_t output_size)
         --kept;
     run.end = run.seekings[kept];
     run.seeking_count = kept;
-    run.cut = true;
     run.log_ended = false;
 }
 
@@ -252,7 +249,6 @@ void scan_chunk(const Split& split, int chunk, ScanThread& thread, ChunkRun& run
     run.seeking_count = 0;
     run.note_count = 0;
     run.log_ended = false;
-    run.cut = false;
     run.error = 0;
     if (chunk == 0) {
         log.read_from(split.fd, split.start, 1, end);
@@ -328,8 +324,8 @@ const Seeking* seeking_from(const ChunkRun& run, std::uint64_t offset)
     return seeking == end ? nullptr : seeking;
 }
 
-// Writes run's output and notes from seeking on, the chunk's first line
-// being line first_line.
+// Writes run's output and notes from seeking from on, the run's line n
+// being the log's line first_line + n.
 void write_run(const Split& split, const ChunkRun& run, const Seeking& from, std::uint64_t first_line)
 {
     std::size_t written = from.output;
@@ -361,8 +357,7 @@ void write_in_order(Split& split, LogReader& rescan)
         const Seeking* seeking = seeking_from(run, offset);
         if (seeking != nullptr && seeking->offset == offset) {
             rescanning = false;
-            // Lines numbered by the run from 0 would be numbered from
-            // first_line on.
+            // The run's line n is the log's line first_line + n.
             std::uint64_t first_line = line - seeking->line;
             write_run(split, run, *seeking, first_line);
             if (run.log_ended || split.out->error() != 0) {
