@@ -218,36 +218,33 @@ std::string random_log(std::mt19937& random, int records)
 // Puts at or near the edges of chunks of size what a chunk's scan must not
 // mistake: a marker, a line that looks like one, a CR LF split by the edge,
 // a NUL, a long line across it, and now and then a 1Ah.
+std::string edge_damage(std::mt19937& random, bool with_end_marks)
+{
+    switch (random() % (with_end_marks ? 8 : 7)) {
+    case 0:
+        return "\r\n9\r\n";
+    case 1:
+        return "\n9 Elm Street\n";
+    case 2:
+        return "\r\n";
+    case 3:
+        return std::string(1, '\0');
+    case 4:
+        return "\r\n" + std::string(150, 'q');
+    case 5:
+        return "\r\n" + random_record(random);
+    case 7:
+        return "\x1a";
+    default:
+        return "";
+    }
+}
+
 void damage_edges(std::string& log, std::size_t size, std::mt19937& random, bool with_end_marks)
 {
     for (std::size_t edge = size; edge + 200 < log.size(); edge += size) {
         std::size_t at = edge - std::min<std::size_t>(edge, 3) + random() % 5;
-        std::string damage;
-        switch (random() % (with_end_marks ? 8 : 7)) {
-        case 0:
-            damage = "\r\n9\r\n";
-            break;
-        case 1:
-            damage = "\n9 Elm Street\n";
-            break;
-        case 2:
-            damage = "\r\n";
-            break;
-        case 3:
-            damage = std::string(1, '\0');
-            break;
-        case 4:
-            damage = "\r\n" + std::string(150, 'q');
-            break;
-        case 5:
-            damage = "\r\n" + random_record(random);
-            break;
-        case 6:
-            break;
-        case 7:
-            damage = "\x1a";
-            break;
-        }
+        std::string damage = edge_damage(random, with_end_marks);
         // Written over what was there, so that the edges stay where they
         // were.
         log.replace(at, std::min(damage.size(), log.size() - at), damage);
@@ -259,7 +256,7 @@ TEST(LogInChunks, ScansAsOneSequentialScanDoes)
     std::mt19937 random(2611);
     int rescans = 0;
     int threads = 0;
-    for (std::uint64_t size : {1u, 2u, 3u, 7u, 16u, 50u, 79u, 80u, 81u, 100u, 333u, 1000u}) {
+    for (std::size_t size : {1u, 2u, 3u, 7u, 16u, 50u, 79u, 80u, 81u, 100u, 333u, 1000u}) {
         for (int round = 0; round < 3; ++round) {
             std::string log = random_log(random, 30 + static_cast<int>(random() % 30));
             damage_edges(log, size < 50 ? 50 : size, random, round == 2);
@@ -304,8 +301,15 @@ TEST(LogInChunks, ScansOddLogsAsOneSequentialScanDoes)
         // What the first read shows is noted first, and the byte-order
         // mark is skipped, in the chunks' scan as in the sequential one.
         {"a byte-order mark", "\xEF\xBB\xBF" + repeated_text(record, 5) + "9\r\nFrom: NO NUMBER\r\n" + record},
-        {"a byte-order mark before a marker only", "\xEF\xBB\xBF" "9\r\n" + std::string(600, '\n')},
-        {"UTF-16", std::string("\xFF\xFE" "9\0\r\0\n\0", 8) + repeated_text(std::string("x\0\r\0\n\0", 6), 200)},
+        {"a byte-order mark before a marker only",
+         "\xEF\xBB\xBF"
+         "9\r\n"
+             + std::string(600, '\n')},
+        {"UTF-16",
+         std::string("\xFF\xFE"
+                     "9\0\r\0\n\0",
+                     8)
+             + repeated_text(std::string("x\0\r\0\n\0", 6), 200)},
         {"CR line ends", repeated_text("9\rFrom: CR ONLY 5\r", 100)},
     };
     for (const auto& [name, log] : logs)
@@ -336,7 +340,7 @@ TEST(LogInChunks, TakesUpAChunkWhoseScanWentAstray)
 TEST(LogInChunks, EndsAtA1AhInAnyChunk)
 {
     const std::string log = repeated_text(jane, 12) + "9\r\nFrom: NO NUMBER\r\n" + repeated_text(jane, 12);
-    const std::uint64_t size = 3 * jane.size() + 7;
+    const std::size_t size = 3 * jane.size() + 7;
     for (std::size_t edge = 0; edge < log.size(); edge += size) {
         for (std::size_t at = edge - std::min<std::size_t>(edge, 2); at <= edge + 2; ++at) {
             std::string marked = log.substr(0, at) + '\x1a' + log.substr(at);
@@ -421,7 +425,7 @@ TEST(LogInChunks, FailsAsOneSequentialScanDoes)
 {
     FixtureDirectory directory;
     std::mt19937 random(2613);
-    for (std::uint64_t size : {40u, 100u, 333u}) {
+    for (std::size_t size : {40u, 100u, 333u}) {
         for (int round = 0; round < 4; ++round) {
             std::string log = random_log(random, 20);
             damage_edges(log, size, random, round == 3);
@@ -450,7 +454,7 @@ TEST(LogInChunks, FailsAtTheStartAtTheEndAndInARecordAcrossAnEdge)
     FixtureDirectory directory;
     const std::string log = repeated_text(jane, 20);
     directory.write("realname", log);
-    const std::uint64_t size = jane.size() * 2 + 30;
+    const std::size_t size = jane.size() * 2 + 30;
     for (std::size_t bad : {std::size_t{0}, std::size_t{1}, size + 10, 3 * size - 5, log.size() - 1, log.size()})
         for (int threads : {1, 4, 16})
             expect_same_failure(directory, log, chunks_of(size, threads), bad, 0, "whole records");
