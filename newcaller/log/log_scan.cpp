@@ -119,10 +119,18 @@ struct alignas(cache_line) ScanThread {
 
 constexpr int most_threads = 64;
 
+// Chunks done by one thread that another's slow chunk keeps from being
+// written take their slots; with two slots a thread, a thread held up for
+// a moment (on a busy machine) soon held up all, and twelve threads took
+// 61 ms where with four slots a thread they took 52 and with eight 49
+// (ncexport on the benchmark's log, 15 processors at a load of 8).
+constexpr int chunks_in_flight = 4;
+
 // The memory of the threaded scan, taken in one piece for the threads it
 // runs: a reader and an output for each thread and for the writer, for
-// the chunks it scans itself, and two runs of chunks in flight for each
-// thread, or one for the writer alone, with their output and notes.
+// the chunks it scans itself, and the runs of the chunks in flight,
+// chunks_in_flight for each thread or one for the writer alone, with their
+// output and notes.
 struct ChunkWorkspace {
     // The threads besides the writer; -1 where no memory could be had.
     int threads;
@@ -156,7 +164,7 @@ ChunkWorkspace chunk_workspace(int threads, std::size_t output_size, std::size_t
     std::size_t run_size = in_cache_lines(notes_at + notes * sizeof(KeptNote));
     threads = std::clamp(threads, 0, most_threads - 1);
     for (int count = threads; count >= std::min(threads, 1); --count) {
-        int slots = std::max(2 * count, 1);
+        int slots = std::max(chunks_in_flight * count, 1);
         std::size_t threads_size = in_cache_lines((static_cast<std::size_t>(count) + 1) * sizeof(ScanThread));
         std::size_t runs_size = in_cache_lines(static_cast<std::size_t>(slots) * sizeof(ChunkRun));
         std::size_t size = threads_size + runs_size + static_cast<std::size_t>(slots) * run_size;
@@ -472,8 +480,8 @@ int scan_log(int log_fd, Output& out, Output& diagnostics, std::string_view prog
     if (size >= smallest_split && processors > 1) {
         LogChunks how = {.threads = std::min(processors, most_threads_worth),
                          .chunk_size = chunk_size,
-                         .output_size = 3 * chunk_size + Output::capacity,
-                         .notes = chunk_size / 16};
+                         .output_size = 2 * chunk_size + Output::capacity,
+                         .notes = chunk_size / 64};
         return scan_log_in_chunks(log_fd, out, diagnostics, program, scan, how);
     }
     return scan_in_order(log_reader(log_fd, diagnostics, program), out, diagnostics, program, scan);
