@@ -3,7 +3,6 @@
 #include "note.h"
 #include "system.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -28,40 +27,45 @@ int write_all(int fd, const char* data, std::size_t length)
 
 void Output::send(const char* data, std::size_t length)
 {
-    if (memory_ != nullptr && error_ == 0) {
-        std::size_t kept = std::min(length, memory_size_ - memory_used_);
-        std::memcpy(memory_ + memory_used_, data, kept);
-        memory_used_ += kept;
-        if (kept < length)
-            error_ = ENOBUFS;
-        return;
-    }
     if (error_ == 0)
         error_ = terminal_.active() ? terminal_.write(fd_, data, length) : write_all(fd_, data, length);
 }
 
 void Output::drain()
 {
-    if (used_ > 0)
+    if (collecting_) {
+        // The memory collected in is full: the rest is put together in
+        // the buffer and dropped.
+        if (error_ == 0) {
+            kept_ = used_;
+            error_ = ENOBUFS;
+            start_ = buffer_;
+            room_ = capacity;
+        }
+    } else if (used_ > 0) {
         send(buffer_, used_);
+    }
     used_ = 0;
 }
 
 void Output::write(const char* text, std::size_t length)
 {
-    if (length > sizeof buffer_ - used_) {
+    if (length > room_ - used_) {
         drain();
-        if (length > sizeof buffer_) {
+        if (length > room_) {
             send(text, length);
             return;
         }
     }
-    std::memcpy(buffer_ + used_, text, length);
+    std::memcpy(start_ + used_, text, length);
     used_ += length;
 }
 
 int Output::flush()
 {
+    // What is collected stays where it was put together.
+    if (collecting_)
+        return error_;
     drain();
     if (error_ == 0)
         error_ = terminal_.finish(fd_);

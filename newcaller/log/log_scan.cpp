@@ -234,12 +234,13 @@ Seeking seeking_at(const LogReader& log, const Output& out, const ChunkRun& run)
     return {log.offset(), log.line_number(), out.collected(), run.note_count};
 }
 
-// Cuts run at its last seeking that its memory holds whole, output and
-// notes, and drops the seekings from there on.
-void cut_run(ChunkRun& run, std::size_t output_size)
+// Cuts run at its last seeking whose output and notes before it its
+// memory holds, collected bytes of output, and drops the seekings from
+// there on.
+void cut_run(ChunkRun& run, std::size_t collected)
 {
     int kept = std::max(run.seeking_count - 1, 0);
-    while (kept > 0 && (run.seekings[kept].output > output_size || run.seekings[kept].notes > run.note_room))
+    while (kept > 0 && (run.seekings[kept].output > collected || run.seekings[kept].notes > run.note_room))
         --kept;
     run.end = run.seekings[kept];
     run.seeking_count = kept;
@@ -292,9 +293,8 @@ void scan_chunk(const Split& split, int chunk, ScanThread& thread, ChunkRun& run
             break;
         }
     }
-    out.flush();
     if (run.seeking_count > 0 && (out.error() != 0 || run.note_count > run.note_room))
-        cut_run(run, split.output_size);
+        cut_run(run, out.collected());
 }
 
 // The run of chunk, once done: by a thread, or by the writer itself where
@@ -480,7 +480,7 @@ int scan_log(int log_fd, Output& out, Output& diagnostics, std::string_view prog
     if (size >= smallest_split && processors > 1) {
         LogChunks how = {.threads = std::min(processors, most_threads_worth),
                          .chunk_size = chunk_size,
-                         .output_size = 2 * chunk_size + Output::capacity,
+                         .output_size = 2 * chunk_size,
                          .notes = chunk_size / 64};
         return scan_log_in_chunks(log_fd, out, diagnostics, program, scan, how);
     }
