@@ -1,7 +1,7 @@
 #pragma once
 
-#include "driver.h"
 #include "fatal_error.h"
+#include "report_state.h"
 #include "report_writer.h"
 #include "text_input.h"
 
