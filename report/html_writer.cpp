@@ -245,17 +245,15 @@ void HtmlReportWriter::open_answers()
     answers_open_ = true;
 }
 
-void HtmlReportWriter::answer_line(std::string_view line, const AnswerNumbers& numbers)
+void HtmlReportWriter::answer_line(const AnswerLine& answer, const AnswerNumbers& numbers)
 {
-    int groups = beginning_.two_groups ? 2 : 1;
     open_answers();
     out_.write("<tr class=\"answer\"><th scope=\"row\" class=\"letter\">");
-    write_html_text(out_, line.substr(3, 2));
-    // What follows "X. ".
-    out_.write("</th><td class=\"text\">");
-    write_html_text(out_, line.substr(6));
+    out_.put(answer.letter);
+    out_.write(".</th><td class=\"text\">");
+    write_html_text(out_, answer.text);
     out_.write("</td>");
-    for (int group = 0; group < groups; ++group) {
+    for (int group = 0; group < numbers.groups; ++group) {
         out_.write("<td class=\"count\">");
         write_number(out_, numbers.counts[group], 0);
         out_.write("</td><td class=\"percent\">");
@@ -269,7 +267,7 @@ void HtmlReportWriter::answer_line(std::string_view line, const AnswerNumbers& n
     // A folded question's percentage can pass 100; its bar stops at the
     // end of the cell, its end is cut, and the number says how far it goes.
     out_.write("<td class=\"bars\">");
-    for (int group = 0; group < groups; ++group) {
+    for (int group = 0; group < numbers.groups; ++group) {
         bool cut = numbers.percents[group] > full_bar;
         out_.write("<div class=\"bar group");
         out_.put(static_cast<char>('1' + group));
