@@ -9,8 +9,8 @@
 // The report as one HTML page in UTF-8, for showing and printing: the
 // heading, a section per part file, each question with its lines in the
 // order of the report and each answer with its counts, percentages and a
-// bar as long as the percentage.  The page stands alone: its style is in
-// it, and it has no script.  A part file not read whole gets a notice where
+// bar as long as the percentage.  The page stands alone: its style,
+// page.css, is in it, and it has no script.  A part file not read whole gets a notice where
 // its section ends, or in its place, and the page a notice that it is
 // incomplete, shown at its top.  A failure ends the page with the text
 // report's error report.
