@@ -56,21 +56,6 @@ Counted count(const FixtureDirectory& directory, bool two_groups, Cut cut, std::
     return counted;
 }
 
-// The first cell where two tallies differ, or an empty text.
-std::string difference(const AnswerTally& a, const AnswerTally& b)
-{
-    for (int group = 1; group <= 2; ++group)
-        for (int part = 1; part <= part_count; ++part)
-            for (int slot = 1; slot <= slot_count; ++slot)
-                for (int cell = 1; cell <= respondents_cell; ++cell)
-                    if (a.count(group, part, slot, cell) != b.count(group, part, slot, cell))
-                        return "group " + std::to_string(group) + " part " + std::to_string(part) + " slot "
-                            + std::to_string(slot) + " cell " + std::to_string(cell) + ": "
-                            + std::to_string(a.count(group, part, slot, cell)) + " against "
-                            + std::to_string(b.count(group, part, slot, cell));
-    return {};
-}
-
 // Random members, some of them damaged: cut short, longer than a record,
 // empty, with lone CR or LF inside.
 std::string random_members(std::mt19937& random, int records)
@@ -178,9 +163,9 @@ Counted expect_same_count(const FixtureDirectory& directory, const std::string& 
         std::uint64_t plain_active = plain_tally(members, two_groups, 'M', plain);
         std::string where = label + ", " + cut_name(cut) + (two_groups ? " /2" : "");
         EXPECT_EQ(sequential.active, plain_active) << where;
-        EXPECT_EQ(difference(sequential.tally, plain), "") << where;
+        EXPECT_EQ(tally_difference(sequential.tally, plain), "") << where;
         EXPECT_EQ(in_chunks.active, sequential.active) << where;
-        EXPECT_EQ(difference(in_chunks.tally, sequential.tally), "") << where;
+        EXPECT_EQ(tally_difference(in_chunks.tally, sequential.tally), "") << where;
         EXPECT_EQ(in_chunks.error, 0) << where;
         EXPECT_EQ(in_chunks.lone_line_feeds, sequential.lone_line_feeds) << where;
     }
@@ -336,7 +321,7 @@ Counted expect_same_failure(const FixtureDirectory& directory, const std::string
     EXPECT_EQ(in_chunks.lone_line_feeds, sequential.lone_line_feeds) << where;
     if (sequential.error == 0) {
         EXPECT_EQ(in_chunks.active, sequential.active) << where;
-        EXPECT_EQ(difference(in_chunks.tally, sequential.tally), "") << where;
+        EXPECT_EQ(tally_difference(in_chunks.tally, sequential.tally), "") << where;
     }
     return in_chunks;
 }
