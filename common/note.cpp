@@ -1,5 +1,14 @@
 #include "note.h"
 
+namespace {
+
+bool is_control_byte(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F);
+}
+
+}
+
 void begin_note(Output& diagnostics, std::string_view program)
 {
     diagnostics.write(program);
@@ -26,4 +35,25 @@ void note(Output& diagnostics, std::string_view program, std::string_view reason
     begin_note(diagnostics, program);
     diagnostics.write(reason);
     end_note(diagnostics);
+}
+
+void write_escaped(Output& diagnostics, std::string_view text)
+{
+    // BEL to CR, 07h to 0Dh, have letters of their own.
+    static constexpr char letters[] = "abtnvfr";
+    for (char character : text) {
+        auto byte = static_cast<unsigned char>(character);
+        if (byte == '\\') {
+            diagnostics.write("\\\\");
+        } else if (!is_control_byte(byte)) {
+            diagnostics.put(character);
+        } else if (byte >= '\a' && byte <= '\r') {
+            diagnostics.put('\\');
+            diagnostics.put(letters[byte - '\a']);
+        } else {
+            const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + (byte >> 3 & 7)),
+                                  static_cast<char>('0' + (byte & 7))};
+            diagnostics.write({octal, sizeof octal});
+        }
+    }
 }

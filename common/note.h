@@ -16,3 +16,10 @@ void note(Output& diagnostics, std::string_view program, std::string_view reason
 // caller the rest of the line, and end_note() ends the line and sends it.
 void begin_note(Output& diagnostics, std::string_view program);
 void end_note(Output& diagnostics);
+
+// Writes text from outside, such as an argument, so that the note shows
+// every byte and a terminal obeys none: a backslash as \\, the control
+// bytes 00h to 1Fh, 7Fh and 80h to 9Fh (which 8-bit terminals obey too) as
+// \a, \b, \t, \n, \v, \f, \r, or else three octal digits such as \033 for
+// ESC, as ls -b writes them; the other bytes as they are.
+void write_escaped(Output& diagnostics, std::string_view text);

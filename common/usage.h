@@ -148,7 +148,9 @@ void write_arguments_reason(Output& diagnostics, const CommandLine<Choice>& line
 // Notes on diagnostics the arguments after the program's name that are
 // neither its switch nor a form option, and of those the ones that noted()
 // picks (all of them without noted()), when there are any: "program:
-// before'ARGUMENTS'after: reason", the arguments joined by single blanks.
+// before'ARGUMENTS'after: reason", the arguments joined by single blanks,
+// their control bytes escaped (write_escaped()): a file name that the
+// shell put there may hold any byte.
 template <class Choice>
 void note_arguments(Output& diagnostics, int argc, const char* const argv[], const CommandLine<Choice>& line,
                     std::string_view before, std::string_view after, bool (*noted)(const char* argument) = nullptr)
@@ -167,7 +169,7 @@ void note_arguments(Output& diagnostics, int argc, const char* const argv[], con
         } else {
             diagnostics.put(' ');
         }
-        diagnostics.write(argv[i]);
+        write_escaped(diagnostics, argv[i]);
         first = false;
     }
     if (first)

@@ -1,13 +1,21 @@
 #include "log_model.h"
 
+#include "first_read_model.h"
+
 #include <algorithm>
 #include <cstddef>
 
 namespace {
 
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 class PlainLog {
 public:
-    explicit PlainLog(std::string_view log) : log_(log.substr(0, log.find('\x1a'))) { }
+    explicit PlainLog(std::string_view log) : log_(log.substr(0, log.find('\x1a')))
+    {
+        if (log_.starts_with(byte_order_mark))
+            at_ = byte_order_mark.size();
+    }
 
     bool exhausted() const { return at_ == log_.size(); }
     std::uint64_t line_number() const { return lines_ended_ + 1; }
@@ -91,6 +99,20 @@ std::string left_out_message(std::string_view program, std::uint64_t line)
     return std::string(program) + ": realname:" + std::to_string(line) + ": record without a caller number left out\n";
 }
 
+std::string start_notes(std::string_view program, std::string_view log_text, std::size_t first_read)
+{
+    PlainFirstRead shown = plain_first_read(log_text, first_read);
+    std::string subject = std::string(program) + ": realname: ";
+    std::string notes;
+    if (shown.byte_order_mark)
+        notes += subject + "begins with a UTF-8 byte-order mark; this program skips it\n";
+    if (shown.utf16)
+        notes += subject + "looks like UTF-16 text; this program reads 8-bit PC text\n";
+    else if (shown.lone_carriage_returns)
+        notes += subject + "lines end in CR without LF; this program reads LF line ends\n";
+    return notes;
+}
+
 }
 
 std::string list_line_cut_step_by_step(std::int16_t caller, std::string (&details)[4])
@@ -106,10 +128,11 @@ std::string list_line_cut_step_by_step(std::int16_t caller, std::string (&detail
     }
 }
 
-PlainRun plain_export(std::string_view log_text)
+PlainRun plain_export(std::string_view log_text, std::size_t first_read)
 {
     PlainLog log(log_text);
     PlainRun run;
+    run.errors = start_notes("ncexport", log_text, first_read);
     while (!log.exhausted()) {
         std::uint64_t marker_line = log.line_number();
         if (plain_leading_number(log.read()) != 9)
@@ -139,10 +162,11 @@ PlainRun plain_export(std::string_view log_text)
     return run;
 }
 
-PlainRun plain_list(std::string_view log_text)
+PlainRun plain_list(std::string_view log_text, std::size_t first_read)
 {
     PlainLog log(log_text);
     PlainRun run;
+    run.errors = start_notes("nclist", log_text, first_read);
     while (!log.exhausted()) {
         std::uint64_t marker_line = log.line_number();
         if (plain_leading_number(log.read()) != 9)

@@ -5,9 +5,10 @@
 // MEMBERS.  The tally is then printed through a questionnaire that asks
 // every slot of the part, so that each of its cells with a count reaches
 // the columns.
-// The tally and the group letters are checked against a plain reading of
-// the same bytes.
+// The tally, the group letters and what the first read of each file shows
+// are checked against a plain reading of the same bytes.
 
+#include "first_read_model.h"
 #include "fuzz_input.h"
 #include "memory_file.h"
 #include "plain_tally.h"
@@ -136,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (state.two_groups) {
         input.attach(refilled_memory_file(menus_fd, menus));
         auto failure = read_group_letters(state, input);
+        require(first_read_of(input) == plain_first_read(menus, TextInput::block_size));
         input.close();
         PlainMenus plain = plain_group_letters(menus);
         require(failure.has_value() == !plain.enough_lines);
@@ -151,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input.attach(refilled_memory_file(members_fd, members));
     std::uint64_t active = tally_members(input, state.two_groups, state.group_letter1, state.tally);
     require(input.error() == 0);
+    require(first_read_of(input) == plain_first_read(members, TextInput::block_size));
     input.close();
     check_tally_against_plain_reading(members, active);
 

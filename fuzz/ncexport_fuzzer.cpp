@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::string log;
     expand_input(data, size, log);
     LogRun run = run_on_log(export_log<text_export>, log);
-    PlainRun plain = plain_export(log);
+    PlainRun plain = plain_export(log, LogReader::block_size);
     require(run.status == 0);
     require(run.output == plain.output);
     require(run.errors == plain.errors);

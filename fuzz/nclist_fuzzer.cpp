@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::string log;
     expand_input(data, size, log);
     LogRun run = run_on_log(list_log, log);
-    PlainRun plain = plain_list(log);
+    PlainRun plain = plain_list(log, LogReader::block_size);
     require(run.status == 0);
     require(run.output == plain.output);
     require(run.errors == plain.errors);

@@ -1,9 +1,11 @@
 // A questionnaire part file through TALVORK's part printer, once in each
-// report mode, against a tally filled with counts of every size.
+// report mode, against a tally filled with counts of every size; what its
+// first read shows, against a plain reading of it.
 //
 // Input: byte 0 chooses the part (1 to 5), byte 1 how the tally is filled;
 // the rest is the part file.
 
+#include "first_read_model.h"
 #include "fuzz_input.h"
 #include "memory_file.h"
 #include "report_beginning.h"
@@ -92,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             input.attach(rewound_memory_file(part_file_fd));
             auto failure = report_part_file(state, input, writer, part, name);
             require(input.error() == 0);
+            require(first_read_of(input) == plain_first_read(part_file, TextInput::block_size));
             input.close();
             writer.report_ends(failure);
         });

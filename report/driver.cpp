@@ -29,17 +29,25 @@ void note(Output& diagnostics, const char* file, std::string_view reason)
 
 // Notes, from the first read of the report file just attached to input,
 // what is wrong with it, before any of it is used.  A file whose lines end
-// in LF alone reads as one long line, so the report looks empty.  A part
-// file's first line is a question header, which a byte-order mark before it
-// or a CR before its line end makes no number, so the section ends there.
-// The records of MEMBERS may begin with any byte and end with a CR, and the
+// in LF alone or CR alone reads as one long line, so the report looks
+// empty; so does a file in UTF-16, which is noted as that alone, since its
+// line ends and first bytes only look wrong byte by byte.  A part file's
+// first line is a question header, which a byte-order mark before it or a
+// CR before its line end makes no number, so the section ends there.  The
+// records of MEMBERS may begin with any byte and end with a CR, and the
 // first line of MENUS is not used, so these two are not looked at for
 // either.
 void note_file_faults(TextInput& input, const char* file, bool part_file, Output& diagnostics)
 {
     input.at_end();
+    if (input.utf16()) {
+        note(diagnostics, file, "looks like UTF-16 text; this program reads 8-bit PC text");
+        return;
+    }
     if (input.lone_line_feeds())
         note(diagnostics, file, "lines end in LF without CR; this program reads CR LF line ends");
+    if (input.lone_carriage_returns())
+        note(diagnostics, file, "lines end in CR without LF; this program reads CR LF line ends");
     if (part_file && input.byte_order_mark())
         note(diagnostics, file, "begins with a UTF-8 byte-order mark; this program reads PC text without one");
     if (part_file && input.doubled_carriage_returns())

@@ -1,5 +1,6 @@
 #include "text_input.h"
 
+#include "first_read.h"
 #include "system.h"
 
 #include <algorithm>
@@ -26,8 +27,10 @@ void TextInput::attach(int fd)
     ended_ = false;
     first_read_ = true;
     lone_line_feeds_ = false;
+    lone_carriage_returns_ = false;
     byte_order_mark_ = false;
     doubled_carriage_returns_ = false;
+    utf16_ = false;
     position_ = 0;
     length_ = 0;
 }
@@ -109,12 +112,14 @@ bool TextInput::fill()
 
 void TextInput::look_at_first_read(const char* read, std::size_t count)
 {
-    static constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
     first_read_ = false;
+    std::string_view first(read, count);
     const char* line_end = find_line_end(read, read, read + count);
     lone_line_feeds_ = line_end == nullptr && std::memchr(read, '\n', count) != nullptr;
-    byte_order_mark_ = count >= 3 && std::memcmp(read, byte_order_mark, 3) == 0;
+    lone_carriage_returns_ = lines_end_in_lone_cr(first);
+    byte_order_mark_ = first.starts_with(utf8_byte_order_mark);
     doubled_carriage_returns_ = line_end != nullptr && line_end > read && line_end[-1] == '\r';
+    utf16_ = looks_like_utf16(first);
 }
 
 std::string_view TextInput::read_line_across_reads(std::size_t keep)

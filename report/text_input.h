@@ -72,12 +72,17 @@ public:
     // has read it.  The first read takes up to sizeof buffer_ bytes, the
     // whole of most files.  lone_line_feeds(): it holds an LF but no CR LF,
     // as a Unix editor or a text-mode copy leaves the lines; an LF inside a
-    // record of a CR LF file does not count.  byte_order_mark(): the file
-    // begins with the UTF-8 byte-order mark EF BB BF.
-    // doubled_carriage_returns(): its first line ends CR CR LF.
+    // record of a CR LF file does not count.  lone_carriage_returns(): it
+    // holds a CR but no LF, and so no CR LF either (first_read.h).
+    // byte_order_mark(): the file begins with the UTF-8 byte-order mark
+    // EF BB BF.  doubled_carriage_returns(): its first line ends CR CR LF.
+    // utf16(): it looks like UTF-16 (first_read.h), whose CR LF is no pair
+    // of bytes.
     bool lone_line_feeds() const { return lone_line_feeds_; }
+    bool lone_carriage_returns() const { return lone_carriage_returns_; }
     bool byte_order_mark() const { return byte_order_mark_; }
     bool doubled_carriage_returns() const { return doubled_carriage_returns_; }
+    bool utf16() const { return utf16_; }
 
     static constexpr std::size_t line_limit = 256;
     // The most one read asks for.  The fuzz targets' inputs are a few
@@ -130,8 +135,10 @@ private:
     bool ended_ = true;
     bool first_read_ = true;
     bool lone_line_feeds_ = false;
+    bool lone_carriage_returns_ = false;
     bool byte_order_mark_ = false;
     bool doubled_carriage_returns_ = false;
+    bool utf16_ = false;
     std::size_t position_ = 0;
     std::size_t length_ = 0;
     char held_[line_limit];

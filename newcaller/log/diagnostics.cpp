@@ -27,3 +27,13 @@ void report_left_out(Output& diagnostics, std::string_view program, std::uint64_
     note(diagnostics, program, {subject, static_cast<std::size_t>(end - subject)},
          "record without a caller number left out");
 }
+
+void note_log_start(Output& diagnostics, std::string_view program, const LogReader& log)
+{
+    if (log.byte_order_mark())
+        note(diagnostics, program, log_name, "begins with a UTF-8 byte-order mark; this program skips it");
+    if (log.looks_like_utf16())
+        note(diagnostics, program, log_name, "looks like UTF-16 text; this program reads 8-bit PC text");
+    else if (log.lone_carriage_returns())
+        note(diagnostics, program, log_name, "lines end in CR without LF; this program reads LF line ends");
+}

@@ -41,9 +41,11 @@ int run_log_tool(int argc, char* argv[], const LogTool& tool)
     return finish_output(out, diagnostics, line.program, status);
 }
 
-LogReader& log_reader(int log_fd)
+LogReader& log_reader(int log_fd, Output& notes, std::string_view program)
 {
     static std::optional<LogReader> reader;
     reader.emplace(log_fd);
+    reader->take_first_read();
+    note_log_start(notes, program, *reader);
     return *reader;
 }

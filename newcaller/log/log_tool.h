@@ -21,6 +21,7 @@ struct LogTool {
 int run_log_tool(int argc, char* argv[], const LogTool& tool);
 
 // The reader of the registration log, some 295 KB, made ready to read the
-// log open on log_fd.  There is one for the run, in static storage as
+// log open on log_fd: its first read taken and what it showed noted on
+// notes for program.  There is one for the run, in static storage as
 // TALVORK's input is, so that the log tools run on a small stack.
-LogReader& log_reader(int log_fd);
+LogReader& log_reader(int log_fd, Output& notes, std::string_view program);

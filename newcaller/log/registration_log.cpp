@@ -1,5 +1,6 @@
 #include "registration_log.h"
 
+#include "first_read.h"
 #include "open_by_name.h"
 #include "record_fields.h"
 #include "system.h"
@@ -44,10 +45,23 @@ bool LogReader::fill()
             read_error_ = errno;
         ended_ = true;
     }
+    if (first_read_)
+        look_at_first_read();
     // What was left has moved, so its marks are made anew with the rest.
     mark_line_feeds();
     may_hold_nul_ = std::memchr(buffer_, '\0', end_) != nullptr;
     return count > 0;
+}
+
+void LogReader::look_at_first_read()
+{
+    first_read_ = false;
+    std::string_view first(buffer_, end_);
+    byte_order_mark_ = first.starts_with(utf8_byte_order_mark);
+    if (byte_order_mark_)
+        begin_ = utf8_byte_order_mark.size();
+    looks_like_utf16_ = ::looks_like_utf16(first);
+    lone_carriage_returns_ = lines_end_in_lone_cr(first);
 }
 
 void LogReader::mark_line_feeds()

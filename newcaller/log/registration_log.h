@@ -21,7 +21,8 @@ int open_log();
 // Reads the registration log a block at a time.  A line ends at LF, and a
 // CR directly before the LF belongs to the line end.  The byte 1Ah ends the
 // log, and a NUL byte ends the text of its line.  A read failure ends the
-// log too.
+// log too.  A UTF-8 byte-order mark at the start of the first read is
+// skipped, so that a marker line after it is still a marker.
 //
 // Each block's line feeds are marked once, a bit per character, and lines are
 // then taken from the marks in order: finding the end of a short line costs a
@@ -98,6 +99,29 @@ public:
         return lines_ended_ + 1;
     }
 
+    // Takes the log's first read now, if no line has taken it yet.
+    void take_first_read()
+    {
+        more();
+    }
+
+    // What the first read of the log showed (first_read.h), known once it
+    // has been taken: byte_order_mark(), it began with the UTF-8 byte-order
+    // mark, which was skipped (its line is still line 1); the other two are
+    // read as they are all the same.
+    bool byte_order_mark() const
+    {
+        return byte_order_mark_;
+    }
+    bool looks_like_utf16() const
+    {
+        return looks_like_utf16_;
+    }
+    bool lone_carriage_returns() const
+    {
+        return lone_carriage_returns_;
+    }
+
     // The errno of a failed read once a line has come up against it, else
     // 0.  The reader reads ahead of the lines, so that a record whose lines
     // all end before the failure is whole and error() is still 0 after it.
@@ -170,6 +194,7 @@ private:
     void skip_white_space();
     void match_prefix(std::string_view prefix);
     bool fill();
+    void look_at_first_read();
     void mark_line_feeds();
     std::size_t find_held_starts_end() const;
     bool more()
@@ -195,6 +220,10 @@ private:
     // line meets it.
     int read_error_ = 0;
     bool ended_ = false;
+    bool first_read_ = true;
+    bool byte_order_mark_ = false;
+    bool looks_like_utf16_ = false;
+    bool lone_carriage_returns_ = false;
     // A log rarely holds a NUL, so fill() looks over the whole buffer for
     // one once.  Only in a buffer that holds one are lines looked over
     // (kept_length()), and such a buffer holds no record (hold_record()), so

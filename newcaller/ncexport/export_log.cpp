@@ -11,7 +11,7 @@
 template <const ExportForm& form>
 int export_log(int log_fd, Output& out, Output& diagnostics)
 {
-    LogReader& log = log_reader(log_fd);
+    LogReader& log = log_reader(log_fd, diagnostics, ncexport_name);
     Line from, date, subject, details[4];
     std::uint64_t marker_line;
 

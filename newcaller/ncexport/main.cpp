@@ -22,8 +22,9 @@ constexpr CommandLine<LogScan> command_line = {
         "log realname in the current directory (name matched regardless of\n"
         "case): name, caller number, date (the log's text, month first:\n"
         "MM/DD/YY), four detail lines, subject text and NEW.  A record without\n"
-        "a caller number is left out, and other arguments are ignored, each\n"
-        "with a note on standard error.\n",
+        "a caller number is left out, a UTF-8 byte-order mark at the start of\n"
+        "the log is skipped and other arguments are ignored, each with a note on\n"
+        "standard error.\n",
     .forms = forms,
     .closing =
         "These forms are UTF-8, the log's PC characters (code page 437) as they\n"

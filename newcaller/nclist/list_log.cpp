@@ -42,7 +42,7 @@ ListLine format_list_line(ListLine line, std::int16_t caller, const Line (&detai
 
 int list_log(int log_fd, Output& out, Output& diagnostics)
 {
-    LogReader& log = log_reader(log_fd);
+    LogReader& log = log_reader(log_fd, diagnostics, nclist_name);
     Line from, details[4];
     std::uint64_t marker_line;
 

@@ -10,8 +10,9 @@ constexpr CommandLine<LogScan> command_line = {
         "registration log realname in the current directory (name matched\n"
         "regardless of case): #, the caller number and the four detail lines\n"
         "joined by /, shortened together until the line fits.  A record without\n"
-        "a caller number is left out, and arguments are ignored, each with a\n"
-        "note on standard error.\n",
+        "a caller number is left out, a UTF-8 byte-order mark at the start of the\n"
+        "log is skipped and arguments are ignored, each with a note on standard\n"
+        "error.\n",
     .closing =
         "Exit status: 0 when the log was read; 1 when it cannot be opened or\n"
         "read, or when standard output or a note cannot be written.\n",

@@ -1,4 +1,5 @@
 #include "case_name.h"
+#include "note.h"
 #include "usage.h"
 #include "written.h"
 
@@ -98,6 +99,47 @@ INSTANTIATE_TEST_SUITE_P(
         // The program's name is no argument.
         ArgumentsCase{"NoArguments", &no_options, {}, ""}),
     CaseName());
+
+// Reads text written by write_escaped() back as the manual pages tell a
+// reader to: \\ is a backslash, \ and a letter one of the named controls,
+// \ and three octal digits the byte of that value.
+std::string read_back(const std::string& shown)
+{
+    const std::string letters = "abtnvfr";
+    std::string bytes;
+    for (std::size_t at = 0; at < shown.size(); ++at) {
+        if (shown[at] != '\\') {
+            bytes += shown[at];
+        } else if (shown[++at] == '\\') {
+            bytes += '\\';
+        } else if (letters.find(shown[at]) != std::string::npos) {
+            bytes += static_cast<char>('\a' + letters.find(shown[at]));
+        } else {
+            bytes += static_cast<char>(std::stoi(shown.substr(at, 3), nullptr, 8));
+            at += 2;
+        }
+    }
+    return bytes;
+}
+
+TEST(EscapedText, ShowsEveryByteWithoutControlsAndReadsBack)
+{
+    std::string every_byte;
+    for (int byte = 0; byte < 256; ++byte)
+        every_byte += static_cast<char>(byte);
+    std::string shown = written([&](Output& out) { write_escaped(out, every_byte); });
+    for (char character : shown) {
+        auto byte = static_cast<unsigned char>(character);
+        EXPECT_FALSE(byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) << "control byte " << int{byte};
+    }
+    EXPECT_EQ(read_back(shown), every_byte);
+    EXPECT_EQ(written([](Output& out) {
+                  write_escaped(out,
+                                "\x1b[2J \\033 \x9b"
+                                "2J");
+              }),
+              "\\033[2J \\\\033 \\2332J");
+}
 
 struct ChoiceCase {
     const char* name;

@@ -77,6 +77,25 @@ std::string lone_line_feeds(const std::string& name)
     return "TALVORK: " + name + ": lines end in LF without CR; this program reads CR LF line ends\n";
 }
 
+std::string lone_carriage_returns(const std::string& name)
+{
+    return "TALVORK: " + name + ": lines end in CR without LF; this program reads CR LF line ends\n";
+}
+
+std::string utf16_note(const std::string& name)
+{
+    return "TALVORK: " + name + ": looks like UTF-16 text; this program reads 8-bit PC text\n";
+}
+
+// The lines with CR alone at their ends.
+std::string carriage_return_lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r";
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Members, BadReportInput,
     testing::Values(
@@ -108,6 +127,21 @@ INSTANTIATE_TEST_SUITE_P(
                    questionnaire,
                    report("1", answers("   1 100%", "   0   0%")),
                    lone_line_feeds("MEMBERS")},
+        ReportCase{"CarriageReturnsAlone",
+                   {},
+                   "",
+                   carriage_return_lines({member_record('M', 'T', {{1, "A"}}), member_record('M', 'T', {{1, "B"}})}),
+                   questionnaire,
+                   report("1", answers("   1 100%", "   0   0%")),
+                   lone_carriage_returns("MEMBERS")},
+        // One line, whose position 54 holds a NUL: no member is active.
+        ReportCase{"Utf16",
+                   {},
+                   "",
+                   utf16(two_members, true),
+                   questionnaire,
+                   report("0", answers("   0    %", "   0    %")),
+                   utf16_note("MEMBERS")},
         // The record holding 1Ah ends before its status; nothing after it counts.
         ReportCase{"EndOfFileByteInTheMiddle",
                    {},
@@ -177,6 +211,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "1\n   A. Yes\n&X\n",
                    report("2", {}),
                    lone_line_feeds("MULTIPLE.1")},
+        ReportCase{"CarriageReturnsAlone",
+                   {},
+                   "",
+                   two_members,
+                   carriage_return_lines({"1", "Do you like the board?", "   A. Yes", "&X"}),
+                   report("2", {}),
+                   lone_carriage_returns("MULTIPLE.1")},
+        ReportCase{"Utf16", {}, "", two_members, utf16(questionnaire, true), report("2", {}), utf16_note("MULTIPLE.1")},
+        ReportCase{"Utf16WithMark",
+                   {},
+                   "",
+                   two_members,
+                   "\xFE\xFF" + utf16(questionnaire, false),
+                   report("2", {}),
+                   utf16_note("MULTIPLE.1")},
         ReportCase{
             "ByteOrderMark",
             {},
@@ -214,6 +263,73 @@ INSTANTIATE_TEST_SUITE_P(Menus, BadReportInput,
                                                {"Do you like the board?", "   1M/100%   0" + nul + "/ 0%    A. Yes",
                                                 "   0M/ 0%    1" + nul + "/100%   B. No", ""})}),
                          CaseName());
+
+// The notes from the first read of each file, MENUS (for /2, when given),
+// MEMBERS and the part files given, in that order; no more.
+struct FileNotesCase {
+    const char* name;
+    std::string menus;
+    std::string members;
+    std::vector<std::string> parts;
+    std::string errors;
+    int status = 0;
+};
+
+class FileNotes : public testing::TestWithParam<FileNotesCase> { };
+
+TEST_P(FileNotes, SayHowEachFileWasWritten)
+{
+    const FileNotesCase& c = GetParam();
+    FixtureDirectory directory;
+    if (!c.menus.empty())
+        directory.write("MENUS", c.menus);
+    directory.write("MEMBERS", c.members);
+    for (std::size_t part = 0; part < c.parts.size(); ++part)
+        directory.write("MULTIPLE." + std::to_string(part + 1), c.parts[part]);
+    std::vector<std::string> arguments;
+    if (!c.menus.empty())
+        arguments.emplace_back("/2");
+    TimedRun run = run_keeping_inputs(talvork_program, arguments, directory);
+    EXPECT_EQ(run.result.errors, c.errors);
+    EXPECT_EQ(run.result.status, c.status);
+}
+
+const std::string menus = crlf_lines({"GROUPS", "MF"});
+const std::string no_second_line = "TALVORK: MENUS: no second line, which holds the group letters\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileNotes,
+    testing::Values(
+        FileNotesCase{"CarriageReturnLineFeedFiles", menus, two_members, {questionnaire, questionnaire}, ""},
+        // A member record may begin with any byte and end with a CR, and
+        // the first line of MENUS is not used.
+        FileNotesCase{"MembersAndMenusWithMarkAndDoubledCarriageReturn",
+                      "\xEF\xBB\xBF" + crlf_lines({"GROUPS\r", "MF"}),
+                      "\xEF\xBB\xBF" + crlf_lines({with_bytes(member_record('M', 'T'), {{253, '\r'}})}) + two_members,
+                      {questionnaire},
+                      ""},
+        // MENUS's second line is never found.
+        FileNotesCase{"MenusOfCarriageReturns",
+                      carriage_return_lines({"GROUPS", "MF"}),
+                      two_members,
+                      {},
+                      lone_carriage_returns("MENUS") + no_second_line,
+                      1},
+        FileNotesCase{"MenusInUtf16", utf16(menus, false), two_members, {}, utf16_note("MENUS") + no_second_line, 1},
+        FileNotesCase{"MembersInUtf16WithMark",
+                      "",
+                      "\xFF\xFE" + utf16(two_members, true),
+                      {questionnaire},
+                      utf16_note("MEMBERS")},
+        // What one file showed is not carried into the next, even where
+        // the next is empty.
+        FileNotesCase{"EachFileOnItsOwn",
+                      "",
+                      carriage_return_lines({member_record('M', 'T'), member_record('F', 'T')}),
+                      {questionnaire, utf16(questionnaire, true), "", carriage_return_lines({"1", "   A. Yes"}), ""},
+                      lone_carriage_returns("MEMBERS") + utf16_note("MULTIPLE.2")
+                          + lone_carriage_returns("MULTIPLE.4")}),
+    CaseName());
 
 TEST(BadReportInput, MenusEndedByItsEndMarkAfterOneLine)
 {

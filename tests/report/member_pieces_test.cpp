@@ -1,9 +1,9 @@
 // MEMBERS counted in chunks by threads, held to one sequential read: the
 // same counts, the same number of active members, the same read failure
-// (or none), the same answer on LF-only line ends.  The tests cut small
-// files into many chunks read in small blocks, often more chunks than
-// threads, so that lines, CR LF pairs, 1Ah and failures fall on every kind
-// of edge.
+// (or none), the same answer on LF-only or CR-only line ends and UTF-16.
+// The tests cut small files into many chunks read in small blocks, often
+// more chunks than threads, so that lines, CR LF pairs, 1Ah and failures
+// fall on every kind of edge.
 #include "fixture_directory.h"
 #include "member_tally.h"
 #include "plain_tally.h"
@@ -23,6 +23,8 @@ struct Counted {
     std::uint64_t active = 0;
     int error = 0;
     bool lone_line_feeds = false;
+    bool lone_carriage_returns = false;
+    bool utf16 = false;
     bool counted_again = false;
 };
 
@@ -53,6 +55,8 @@ Counted count(const FixtureDirectory& directory, bool two_groups, Cut cut, std::
     }
     counted.error = input.error();
     counted.lone_line_feeds = input.lone_line_feeds();
+    counted.lone_carriage_returns = input.lone_carriage_returns();
+    counted.utf16 = input.utf16();
     input.close();
     return counted;
 }
@@ -169,6 +173,8 @@ Counted expect_same_count(const FixtureDirectory& directory, const std::string& 
         EXPECT_EQ(tally_difference(in_chunks.tally, sequential.tally), "") << where;
         EXPECT_EQ(in_chunks.error, 0) << where;
         EXPECT_EQ(in_chunks.lone_line_feeds, sequential.lone_line_feeds) << where;
+        EXPECT_EQ(in_chunks.lone_carriage_returns, sequential.lone_carriage_returns) << where;
+        EXPECT_EQ(in_chunks.utf16, sequential.utf16) << where;
     }
     return in_chunks;
 }
@@ -194,11 +200,15 @@ TEST(MembersInChunks, CountAsOneSequentialReadDoes)
 
 // Files a chunk edge cuts in odd places: one line across every chunk, a
 // 1Ah as the very first byte or at a line's start on an edge, a file that
-// ends without a line end, a file of a few bytes, LF-only line ends.
+// ends without a line end, a file of a few bytes, LF-only or CR-only line
+// ends, UTF-16.
 TEST(MembersInChunks, CountOddFilesAsOneSequentialReadDoes)
 {
     const std::string record = member_record('M', 'T', {{1, "ABC"}});
     const std::string many = crlf_lines(std::vector<std::string>(64, record));
+    std::string cr_lines;
+    for (int i = 0; i < 64; ++i)
+        cr_lines += record + "\r";
     const std::pair<const char*, std::string> files[] = {
         {"one long line", record + std::string(20000, 'x') + "\r\n" + record},
         {"1Ah first", "\x1a" + many},
@@ -209,6 +219,8 @@ TEST(MembersInChunks, CountOddFilesAsOneSequentialReadDoes)
         {"empty lines", std::string(4000, '\r') + std::string(4000, '\n') + "\r\n\r\n\r\n" + many},
         {"LF line ends", record + "\n" + record + "\n" + many},
         {"LF after CR LF", many + record + "\n"},
+        {"CR line ends", cr_lines},
+        {"UTF-16", utf16(many, true)},
         // Counted again from a 1Ah on, still judged by the first read.
         {"LF line ends, then a 1Ah",
          record + "\n" + record + "\n" + many.substr(0, 32 * 256) + "\x1a" + many.substr(32 * 256)},

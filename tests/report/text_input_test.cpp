@@ -1,5 +1,6 @@
 #include "case_name.h"
 #include "memory_file.h"
+#include "sample_files.h"
 #include "text_input.h"
 
 #include <fcntl.h>
@@ -138,6 +139,8 @@ struct FirstReadCase {
     bool lone_line_feeds;
     bool byte_order_mark = false;
     bool doubled_carriage_returns = false;
+    bool lone_carriage_returns = false;
+    bool utf16 = false;
 };
 
 // count lines "x" ended by LF alone, filling the first read.
@@ -160,6 +163,8 @@ TEST_P(FirstRead, ShowsHowTheFileIsWritten)
     EXPECT_EQ(input.lone_line_feeds(), GetParam().lone_line_feeds);
     EXPECT_EQ(input.byte_order_mark(), GetParam().byte_order_mark);
     EXPECT_EQ(input.doubled_carriage_returns(), GetParam().doubled_carriage_returns);
+    EXPECT_EQ(input.lone_carriage_returns(), GetParam().lone_carriage_returns);
+    EXPECT_EQ(input.utf16(), GetParam().utf16);
     input.close();
 }
 
@@ -170,8 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         FirstReadCase{"CarriageReturnLineFeed", "A\r\nB\r\n", false}, FirstReadCase{"LineFeed", "A\nB\n", true},
         // An LF inside a record of a CR LF file is data.
         FirstReadCase{"LineFeedFirst", "\nA\r\n", false}, FirstReadCase{"LineFeedInTheFirstRecord", "A\nB\r\n", false},
-        FirstReadCase{"LaterLineFeedsAlone", "A\r\nB\nC\n", false}, FirstReadCase{"NoLineFeed", "A\rB", false},
-        FirstReadCase{"EmptyFile", "", false}, FirstReadCase{"LineFeedAfterTheEndMark", "A\x1a\n", false},
+        FirstReadCase{"LaterLineFeedsAlone", "A\r\nB\nC\n", false},
+        FirstReadCase{"NoLineFeed", "A\rB", false, false, false, true}, FirstReadCase{"EmptyFile", "", false},
+        FirstReadCase{"LineFeedAfterTheEndMark", "A\x1a\n", false},
         FirstReadCase{"PairAcrossReads", std::string(262'143, 'x') + "\r\n", false},
         // Only the first read counts.
         FirstReadCase{"LineFeedOnlyAfterTheFirstRead", std::string(262'144, 'x') + "\n", false},
@@ -189,7 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
         FirstReadCase{"DoubledCarriageReturns", "1\r\r\nA\r\r\n", false, false, true},
         FirstReadCase{"DoubledCarriageReturnAtTheStart", "\r\r\n", false, false, true},
         FirstReadCase{"DoubledCarriageReturnOnALaterLine", "1\r\nA\r\r\n", false},
-        FirstReadCase{"CarriageReturnBeforeALoneLineFeed", "1\r\rA\r\n", false}),
+        FirstReadCase{"CarriageReturnBeforeALoneLineFeed", "1\r\rA\r\n", false},
+        FirstReadCase{"CarriageReturnsAlone", "1\rA\r", false, false, false, true},
+        FirstReadCase{"CarriageReturnsAloneOnlyAfterTheFirstRead", std::string(262'144, 'x') + "1\rA\r", false},
+        FirstReadCase{"CarriageReturnsAloneAndALineFeed", "1\rA\rB\n", true},
+        // UTF-16's CR LF is no pair of bytes, so its LF stands alone.
+        FirstReadCase{"Utf16", utf16("1\r\nQuestion\r\n", true), true, false, false, false, true},
+        FirstReadCase{"Utf16WithMark", "\xFE\xFF" + utf16("1\r\n", false), true, false, false, false, true}),
     CaseName());
 
 TEST(LineField, ShorterLineLeavesEarlierCharactersBeyondIt)

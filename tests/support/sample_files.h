@@ -45,3 +45,15 @@ inline const std::string jane = crlf_lines(jane_lines());
 inline const std::string jane_export =
     "JANE DOE\t1234\t03/15/93\tfirst detail\tsecond detail\tthird detail\tfourth detail\tFIRST CALL\tNEW\r\n";
 inline const std::string jane_list = "#1234 first detail/second detail/third detail/fourth detail\r\n";
+
+// ASCII text as an editor saves it in UTF-16, each character two bytes, its
+// NUL second in little-endian order and first in big-endian.
+inline std::string utf16(const std::string& ascii, bool little_endian)
+{
+    std::string text;
+    for (char character : ascii) {
+        text += little_endian ? character : '\0';
+        text += little_endian ? '\0' : character;
+    }
+    return text;
+}

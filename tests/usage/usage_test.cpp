@@ -278,4 +278,55 @@ INSTANTIATE_TEST_SUITE_P(
         NearMiss{"nclist_help_with_blank", NCLIST_PATH, {"--help "}, listed, ignoring("nclist", "--help ")}),
     [](const testing::TestParamInfo<NearMiss>& test) { return std::string(test.param.name); });
 
+// An argument may hold any byte, as a shell's * puts there a file name that
+// a caller's upload gave: the notes show its control bytes and backslashes
+// escaped, and a terminal obeys none of them.
+INSTANTIATE_TEST_SUITE_P(ControlBytes, NearMisses,
+                         testing::Values(NearMiss{"talvork_escape_sequences",
+                                                  TALVORK_PATH,
+                                                  {"\x1b]0;owned\a", "x\x1b[2J"},
+                                                  members_missing,
+                                                  ignoring("TALVORK", "\\033]0;owned\\a x\\033[2J")
+                                                      + members_missing_note,
+                                                  1},
+                                         NearMiss{"talvork_switch_among_control_bytes",
+                                                  TALVORK_PATH,
+                                                  {"\x1b[1m/2\r"},
+                                                  menus_missing,
+                                                  taken_for_switch("\\033[1m/2\\r") + menus_missing_note,
+                                                  1},
+                                         NearMiss{"ncexport_backslashes_and_line_ends",
+                                                  NCEXPORT_PATH,
+                                                  {"\\033", "a\nb\tc\r", "\x01\x1f\x7f"},
+                                                  exported,
+                                                  ignoring("ncexport", "\\\\033 a\\nb\\tc\\r \\001\\037\\177")},
+                                         NearMiss{"nclist_every_letter",
+                                                  NCLIST_PATH,
+                                                  {"\a\b\t\n\v\f\r"},
+                                                  listed,
+                                                  ignoring("nclist", "\\a\\b\\t\\n\\v\\f\\r")}),
+                         [](const testing::TestParamInfo<NearMiss>& test) { return std::string(test.param.name); });
+
+// The bytes 80h to 9Fh, which 8-bit terminals obey as controls (9Bh starts
+// a sequence as ESC [ does), are escaped too; the rest of the upper half is
+// text.  Wine hands a Windows program its arguments through Unicode, in
+// which these bytes alone are no characters, so there they cannot be tried.
+TEST(EightBitControlBytes, AreEscapedInEveryProgram)
+{
+    if (std::string(PROGRAM_EMULATOR).find("wine") != std::string::npos)
+        GTEST_SKIP() << "the programs run through " << PROGRAM_EMULATOR;
+    FixtureDirectory directory;
+    directory.write("realname", log_text);
+    const std::vector<std::string> arguments{
+        "\x9b"
+        "2J",
+        "\x80\x9f\xa0\xe9"};
+    const std::string shown = "\\2332J \\200\\237\xa0\xe9";
+    for (const auto& [program, program_name] :
+         {std::pair{TALVORK_PATH, "TALVORK"}, std::pair{NCEXPORT_PATH, "ncexport"}, std::pair{NCLIST_PATH, "nclist"}}) {
+        ProgramResult result = run_program(program, arguments, directory.path());
+        EXPECT_EQ(result.errors.substr(0, result.errors.find('\n') + 1), ignoring(program_name, shown)) << program_name;
+    }
+}
+
 }
