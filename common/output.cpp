@@ -6,25 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-// Returns 0, or the errno of the failure.
-int write_all(int fd, const char* data, std::size_t length)
-{
-    while (length > 0) {
-        std::ptrdiff_t written = write_some(fd, data, length);
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return EIO;
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-}
-
 void Output::send(const char* data, std::size_t length)
 {
     if (error_ == 0)

@@ -533,18 +533,10 @@ bool convert_characters(const char* set, EncodedCharacter* characters, std::size
     return true;
 }
 
+// A terminal here takes the bytes of its character set as any file does.
 int write_to_terminal(int fd, const char* text, std::size_t length)
 {
-    while (length > 0) {
-        std::ptrdiff_t written = write_some(fd, text, length);
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return EIO;
-        text += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return 0;
+    return write_all(fd, text, length);
 }
 
 std::tm local_time(std::time_t seconds)
@@ -565,3 +557,17 @@ void list_current_directory(void (*each_entry)(const char* name, void* context),
 }
 
 #endif
+
+int write_all(int fd, const char* from, std::size_t length)
+{
+    while (length > 0) {
+        std::ptrdiff_t written = write_some(fd, from, length);
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return EIO;
+        from += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}

@@ -62,6 +62,10 @@ void wake_all(std::atomic<int>& value);
 // Writes up to length bytes of from; returns how many were taken.
 std::ptrdiff_t write_some(int fd, const char* from, std::size_t length);
 
+// Writes all of length bytes of from, as many times as it takes; returns
+// 0, or the errno of the failure.
+int write_all(int fd, const char* from, std::size_t length);
+
 // Returns 0, or -1: some file systems (NFS, FUSE, quotas) report a failed
 // write only here.
 int close_file(int fd);

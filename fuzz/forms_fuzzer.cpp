@@ -124,10 +124,10 @@ public:
         for (ReportWriter* writer : writers_)
             writer->text_line(line);
     }
-    void answer_line(std::string_view line, const AnswerNumbers& numbers) override
+    void answer_line(const AnswerLine& answer, const AnswerNumbers& numbers) override
     {
         for (ReportWriter* writer : writers_)
-            writer->answer_line(line, numbers);
+            writer->answer_line(answer, numbers);
     }
     void question_ends(bool closed_by_end_line) override
     {

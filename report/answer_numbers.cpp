@@ -61,6 +61,7 @@ AnswerNumbers answer_numbers(const AnswerTally& tally, bool two_groups, int part
 {
     int cell = letter - 'A' + 1;
     AnswerNumbers numbers{};
+    numbers.groups = two_groups ? 2 : 1;
     for (int group = 1; group <= 2; ++group) {
         // The one-group report counts everyone in group 1, so group 2 adds nothing.
         int into = two_groups ? group - 1 : 0;

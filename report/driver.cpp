@@ -14,7 +14,7 @@ namespace {
 
 bool holds_two_group_switch(const char* argument)
 {
-    return std::strstr(argument, "/2") != nullptr;
+    return std::string_view(argument).find(two_group_switch) != std::string_view::npos;
 }
 
 bool lacks_two_group_switch(const char* argument)

@@ -1,25 +1,14 @@
 #pragma once
 
 #include "fatal_error.h"
-#include "member_tally.h"
 #include "output.h"
+#include "report_state.h"
 #include "report_writer.h"
 #include "text_input.h"
 #include "usage.h"
 
 #include <optional>
 #include <string_view>
-
-// What the report keeps for its whole run.
-struct ReportState {
-    bool two_groups = false;
-    // A part file could not be read, so the report lacks some of it.
-    bool incomplete = false;
-    char group_letter1 = '\0';
-    char group_letter2 = '\0';
-    AnswerTally tally;
-    LineField field;
-};
 
 // The switch that counts the members in two groups.
 inline constexpr std::string_view two_group_switch = "/2";

@@ -1,94 +1,25 @@
 #include "html_writer.h"
 
 #include "html_text.h"
+#include "page_css.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Group 1's bars are solid and dark, group 2's light and hatched, so that
-// the two stay apart in grey print.  Browsers leave backgrounds out of
-// print unless told to print them exactly, and leave them out altogether
-// when the system forces its own colours; there the bars take the system's
-// text colour, solid and hatched.  Every answer table has the same first
-// row and a fixed layout, so that a percentage is the same length of bar
-// in every question.  On a narrow screen each answer's numbers and bars go
-// under its text.  The part files' text lines are set as on a DOS screen,
-// in a monospace font with their blanks.  The margins suit A4 and Letter.
-// The page is written as the files are read, so the notice that it is
-// incomplete can only come at the end of <main>; there <main> turns into a
-// column whose order shows the notice under the heading, on screen and in
-// print, while screen readers meet each part's own notice in its place and
-// the list of losses last.  Margins do not collapse between the items of a
-// column, so there a part's last margin is left to the next part's title.
-constexpr char page_start[] =
+// The page around its style, which is page.css, made into page_css.h by the
+// build: its head up to the style, and after the style the start of its
+// body.
+constexpr char before_style[] =
     "<!DOCTYPE html>\r\n"
     "<html lang=\"en\">\r\n"
     "<head>\r\n"
     "<meta charset=\"utf-8\">\r\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
     "<title>TALVORK report</title>\r\n"
-    "<style>\r\n"
-    "@page { margin: 15mm 12mm; }\r\n"
-    "html { font-size: 15px; }\r\n"
-    "body { font: 15px/1.4 \"DejaVu Sans\", Verdana, sans-serif; color: #111; background: #fff;\r\n"
-    "       max-width: 56em; margin: 1.5em auto; padding: 0 1em; }\r\n"
-    "@media print { html { font-size: 10pt; } body { font-size: 10pt; max-width: none; margin: 0; padding: 0; } }\r\n"
-    "h1 { font-size: 1.6em; margin: 0 0 0.2em; }\r\n"
-    "h2 { font-size: 1.2em; margin: 1.6em 0 0.6em; padding-bottom: 0.1em; border-bottom: 1px solid #888;\r\n"
-    "     break-after: avoid; }\r\n"
-    "header p { margin: 0.2em 0; }\r\n"
-    ".question { margin: 0 0 1.2em; break-inside: avoid; }\r\n"
-    ".line { margin: 0; min-height: 1.2em; line-height: 1.2; white-space: pre-wrap; overflow-wrap: anywhere;\r\n"
-    "        font-family: \"DejaVu Sans Mono\", Consolas, \"Courier New\", monospace; }\r\n"
-    "table { border-collapse: collapse; width: 100%; table-layout: fixed; margin: 0.3em 0; }\r\n"
-    "th { font-weight: normal; text-align: left; }\r\n"
-    "thead th { font-size: 0.8em; color: #444; padding: 0 0.4em; vertical-align: bottom; }\r\n"
-    "td, tbody th { padding: 0.1em 0.4em; vertical-align: middle; }\r\n"
-    "tbody tr:nth-child(odd) { background: #f2f2f2; }\r\n"
-    "th, td { box-sizing: border-box; }\r\n"
-    ".letter { width: 3.6rem; }\r\n"
-    ".text { white-space: pre-wrap; overflow-wrap: anywhere; }\r\n"
-    ".count, .percent { width: 4rem; text-align: right; white-space: nowrap;\r\n"
-    "                   font-variant-numeric: tabular-nums; }\r\n"
-    ".numbers { width: 8rem; text-align: center; }\r\n"
-    ".bars { width: 28%; }\r\n"
-    ".bar { height: 0.6em; margin: 0.15em 0; }\r\n"
-    ".bar.cut { clip-path: polygon(0 0, 100% 0, calc(100% - 0.6em) 50%, 100% 100%, 0 100%); }\r\n"
-    ".group::before { content: \"\"; display: inline-block; width: 1.8em; height: 0.8em; margin: 0 0.3em;\r\n"
-    "                 vertical-align: middle; }\r\n"
-    ".bar, .group::before { -webkit-print-color-adjust: exact; print-color-adjust: exact; }\r\n"
-    ".bar.group1, .group1::before { background: #1f3f66; }\r\n"
-    ".bar.group2, .group2::before {\r\n"
-    "    background: #f3d29a repeating-linear-gradient(135deg, #f3d29a 0 3px, #9a6412 3px 5px); }\r\n"
-    "@media (forced-colors: active) {\r\n"
-    "    .bar, .group::before { forced-color-adjust: none; }\r\n"
-    "    .bar.group1, .group1::before { background: CanvasText; }\r\n"
-    "    .bar.group2, .group2::before {\r\n"
-    "        background: Canvas repeating-linear-gradient(135deg, CanvasText 0 2px, Canvas 2px 5px); }\r\n"
-    "}\r\n"
-    "@media screen and (max-width: 44em) {\r\n"
-    "    body { padding: 0 0.6em; }\r\n"
-    "    tr { display: flex; flex-wrap: wrap; }\r\n"
-    "    .letter, .count, .percent, .numbers { flex: none; }\r\n"
-    "    .text { flex: 1 0 calc(100% - 3.6rem); }\r\n"
-    "    tbody .count:nth-child(3), thead tr:first-child :nth-child(3), thead tr + tr :first-child {\r\n"
-    "        margin-left: 3.6rem; }\r\n"
-    "    .bars { flex: 1 0 100%; padding-left: 3.6rem; }\r\n"
-    "    thead .bars { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }\r\n"
-    "}\r\n"
-    ".hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%);\r\n"
-    "          white-space: nowrap; }\r\n"
-    ".error { margin-top: 2em; white-space: pre-wrap; overflow-wrap: anywhere; }\r\n"
-    ".lost, .incomplete { border: 2px solid #a3120f; padding: 0.3em 0.6em; break-inside: avoid; }\r\n"
-    ".lost { margin: 0.3em 0 1.2em; }\r\n"
-    ".incomplete { margin: 0.8em 0 0; order: -1; }\r\n"
-    ".incomplete h2 { margin: 0.2em 0 0.4em; border-bottom: none; }\r\n"
-    ".incomplete ul { margin: 0.4em 0; padding-left: 1.4em; }\r\n"
-    "main:has(> .incomplete) { display: flex; flex-direction: column; }\r\n"
-    "main:has(> .incomplete) > :is(h1, header) { order: -2; }\r\n"
-    "main:has(> .incomplete) > .part > :last-child { margin-bottom: 0; }\r\n"
+    "<style>\r\n";
+constexpr char after_style[] =
     "</style>\r\n"
     "</head>\r\n"
     "<body>\r\n"
@@ -154,7 +85,9 @@ void HtmlReportWriter::report_begins(const ReportBeginning& beginning)
 {
     beginning_ = beginning;
     lost_count_ = 0;
-    out_.write(page_start);
+    out_.write(before_style);
+    out_.write(page_css);
+    out_.write(after_style);
     if (beginning.heading)
         write_heading(*beginning.heading);
 }
@@ -245,17 +178,15 @@ void HtmlReportWriter::open_answers()
     answers_open_ = true;
 }
 
-void HtmlReportWriter::answer_line(std::string_view line, const AnswerNumbers& numbers)
+void HtmlReportWriter::answer_line(const AnswerLine& answer, const AnswerNumbers& numbers)
 {
-    int groups = beginning_.two_groups ? 2 : 1;
     open_answers();
     out_.write("<tr class=\"answer\"><th scope=\"row\" class=\"letter\">");
-    write_html_text(out_, line.substr(3, 2));
-    // What follows "X. ".
-    out_.write("</th><td class=\"text\">");
-    write_html_text(out_, line.substr(6));
+    out_.put(answer.letter);
+    out_.write(".</th><td class=\"text\">");
+    write_html_text(out_, answer.text);
     out_.write("</td>");
-    for (int group = 0; group < groups; ++group) {
+    for (int group = 0; group < numbers.groups; ++group) {
         out_.write("<td class=\"count\">");
         write_number(out_, numbers.counts[group], 0);
         out_.write("</td><td class=\"percent\">");
@@ -269,7 +200,7 @@ void HtmlReportWriter::answer_line(std::string_view line, const AnswerNumbers& n
     // A folded question's percentage can pass 100; its bar stops at the
     // end of the cell, its end is cut, and the number says how far it goes.
     out_.write("<td class=\"bars\">");
-    for (int group = 0; group < groups; ++group) {
+    for (int group = 0; group < numbers.groups; ++group) {
         bool cut = numbers.percents[group] > full_bar;
         out_.write("<div class=\"bar group");
         out_.put(static_cast<char>('1' + group));

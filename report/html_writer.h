@@ -9,8 +9,8 @@
 // The report as one HTML page in UTF-8, for showing and printing: the
 // heading, a section per part file, each question with its lines in the
 // order of the report and each answer with its counts, percentages and a
-// bar as long as the percentage.  The page stands alone: its style is in
-// it, and it has no script.  A part file not read whole gets a notice where
+// bar as long as the percentage.  The page stands alone: its style,
+// page.css, is in it, and it has no script.  A part file not read whole gets a notice where
 // its section ends, or in its place, and the page a notice that it is
 // incomplete, shown at its top.  A failure ends the page with the text
 // report's error report.
@@ -22,7 +22,7 @@ public:
     void part_begins(std::string_view file) override;
     void question_begins(std::int64_t slot, int slots) override;
     void text_line(std::string_view line) override;
-    void answer_line(std::string_view line, const AnswerNumbers& numbers) override;
+    void answer_line(const AnswerLine& answer, const AnswerNumbers& numbers) override;
     void question_ends(bool closed_by_end_line) override;
     void part_ends() override;
     void part_lost(const PartLoss& loss) override;

@@ -43,7 +43,6 @@ void JsonReportWriter::begin_element(std::uint64_t& elements_before, int depth)
 
 void JsonReportWriter::report_begins(const ReportBeginning& beginning)
 {
-    groups_ = beginning.two_groups ? 2 : 1;
     parts_ = 0;
     lost_count_ = 0;
     out_.write("{\"prepared\": ");
@@ -92,22 +91,21 @@ void JsonReportWriter::text_line(std::string_view line)
     out_.put('}');
 }
 
-void JsonReportWriter::answer_line(std::string_view line, const AnswerNumbers& numbers)
+void JsonReportWriter::answer_line(const AnswerLine& answer, const AnswerNumbers& numbers)
 {
     begin_element(lines_, 3);
     out_.write("{\"answer\": ");
-    write_json_string(out_, line.substr(3, 1));
-    // What follows "X. ".
+    write_json_string(out_, {&answer.letter, 1});
     out_.write(", \"text\": ");
-    write_json_string(out_, line.substr(6));
+    write_json_string(out_, answer.text);
     out_.write(", \"counts\": [");
-    for (int group = 0; group < groups_; ++group) {
+    for (int group = 0; group < numbers.groups; ++group) {
         if (group > 0)
             out_.write(", ");
         write_number(out_, numbers.counts[group], 0);
     }
     out_.write("], \"percents\": [");
-    for (int group = 0; group < groups_; ++group) {
+    for (int group = 0; group < numbers.groups; ++group) {
         if (group > 0)
             out_.write(", ");
         if (numbers.respondents[group] > 0)

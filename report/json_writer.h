@@ -20,7 +20,7 @@ public:
     void part_begins(std::string_view file) override;
     void question_begins(std::int64_t slot, int slots) override;
     void text_line(std::string_view line) override;
-    void answer_line(std::string_view line, const AnswerNumbers& numbers) override;
+    void answer_line(const AnswerLine& answer, const AnswerNumbers& numbers) override;
     void question_ends(bool closed_by_end_line) override;
     void part_ends() override;
     void part_lost(const PartLoss& loss) override;
@@ -30,7 +30,6 @@ private:
     void begin_element(std::uint64_t& elements_before, int depth);
 
     Output& out_;
-    int groups_ = 1;
     // How many elements the open lists hold so far.
     std::uint64_t parts_ = 0;
     std::uint64_t questions_ = 0;

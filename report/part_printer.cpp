@@ -83,11 +83,11 @@ std::optional<FatalError> report_block(ReportState& state, TextInput& input, Rep
         if (!read_part_line(input, field, lines_read))
             return std::nullopt;
         std::string_view line = field.line();
-        if (is_answer_line(line)) {
-            AnswerNumbers numbers = answer_numbers(state.tally, state.two_groups, part, slot, line[3]);
+        if (auto answer = split_answer_line(line)) {
+            AnswerNumbers numbers = answer_numbers(state.tally, state.two_groups, part, slot, answer->letter);
             if (overflows(numbers))
                 return overflow_failure();
-            writer.answer_line(line, numbers);
+            writer.answer_line(*answer, numbers);
         } else if (is_end_line(line)) {
             closed_by_end_line = true;
             return std::nullopt;
@@ -153,10 +153,12 @@ std::optional<int> header_number(std::string_view text)
     return static_cast<int>(negative ? -value : value);
 }
 
-bool is_answer_line(std::string_view line)
+std::optional<AnswerLine> split_answer_line(std::string_view line)
 {
-    return line.size() >= 6 && line.substr(0, 3) == "   " && line[3] >= 'A' && line[3] <= 'Y' && line[4] == '.'
-        && line[5] == ' ';
+    if (line.size() < 6 || line.substr(0, 3) != "   " || line[3] < 'A' || line[3] > 'Y' || line[4] != '.'
+        || line[5] != ' ')
+        return std::nullopt;
+    return AnswerLine{line, line[3], line.substr(6)};
 }
 
 bool is_end_line(std::string_view line)

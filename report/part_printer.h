@@ -1,7 +1,7 @@
 #pragma once
 
-#include "driver.h"
 #include "fatal_error.h"
+#include "report_state.h"
 #include "report_writer.h"
 #include "text_input.h"
 
@@ -12,8 +12,9 @@
 // removed; nothing when the text is not a valid number.
 std::optional<int> header_number(std::string_view text);
 
-// '   A. Yes': three blanks, a letter A to Y, a full stop and a blank.
-bool is_answer_line(std::string_view line);
+// The answer line that line is, or nothing: '   A. Yes' is three blanks,
+// a letter A to Y, a full stop, a blank and the answer's text.
+std::optional<AnswerLine> split_answer_line(std::string_view line);
 
 // '&X' or '&x' ends a question block.
 bool is_end_line(std::string_view line);

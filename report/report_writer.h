@@ -24,14 +24,23 @@ struct ReportBeginning {
     std::optional<ReportHeading> heading;
 };
 
-// The numbers beside an answer line for each group, only the first used in
-// the one-group report: how many chose the answer, how many answered the
-// question, the base of the percentage, and the percentage, 0 where the
-// base is 0.
+// The numbers beside an answer line for each of its groups, 2 in the
+// two-group report and 1, the whole membership, in the other: how many
+// chose the answer, how many answered the question, the base of the
+// percentage, and the percentage, 0 where the base is 0.
 struct AnswerNumbers {
+    int groups;
     std::int64_t counts[2];
     std::int64_t respondents[2];
     std::int64_t percents[2];
+};
+
+// An answer line of a question block, '   A. Yes': the whole line as
+// read, and its letter and the text after "A. ".
+struct AnswerLine {
+    std::string_view line;
+    char letter;
+    std::string_view text;
 };
 
 // A part file that exists but was not read whole: it could not be opened,
@@ -60,7 +69,7 @@ public:
     // number of slots it takes.
     virtual void question_begins(std::int64_t slot, int slots) = 0;
     virtual void text_line(std::string_view line) = 0;
-    virtual void answer_line(std::string_view line, const AnswerNumbers& numbers) = 0;
+    virtual void answer_line(const AnswerLine& answer, const AnswerNumbers& numbers) = 0;
     // Whether the block's end line closed it; one that runs to the end of
     // its file, or that a failure cut short, has none.
     virtual void question_ends(bool closed_by_end_line) = 0;

@@ -66,12 +66,12 @@ void TextReportWriter::text_line(std::string_view line)
 
 // In the one-group report the percentage of a question nobody answered is
 // left blank; in the two-group report it is 0.
-void TextReportWriter::answer_line(std::string_view line, const AnswerNumbers& numbers)
+void TextReportWriter::answer_line(const AnswerLine& answer, const AnswerNumbers& numbers)
 {
     if (beginning_.two_groups) {
         for (int group = 0; group < 2; ++group)
             write_group_columns(out_, numbers.counts[group], beginning_.group_letters[group], numbers.percents[group]);
-        out_.write(line.substr(0, two_group_line_width));
+        out_.write(answer.line.substr(0, two_group_line_width));
     } else {
         write_number(out_, numbers.counts[0], 4);
         if (numbers.respondents[0] > 0) {
@@ -81,7 +81,7 @@ void TextReportWriter::answer_line(std::string_view line, const AnswerNumbers& n
         } else {
             out_.write("    %");
         }
-        out_.write(line.substr(0, single_group_line_width));
+        out_.write(answer.line.substr(0, single_group_line_width));
     }
     end_line(out_);
 }

@@ -16,7 +16,7 @@ public:
     void part_begins(std::string_view file) override;
     void question_begins(std::int64_t, int) override { }
     void text_line(std::string_view line) override;
-    void answer_line(std::string_view line, const AnswerNumbers& numbers) override;
+    void answer_line(const AnswerLine& answer, const AnswerNumbers& numbers) override;
     void question_ends(bool closed_by_end_line) override;
     void part_ends() override { }
     // The operator learns of a loss from its note; the report's lines stay

@@ -1,5 +1,6 @@
 #include "answer_numbers.h"
 #include "case_name.h"
+#include "part_printer.h"
 #include "text_writer.h"
 #include "written.h"
 
@@ -71,6 +72,7 @@ AnswerNumbers numbers_of(bool two_groups, std::int64_t count1, std::int64_t resp
 TEST(AnswerNumbers, CarryEachGroupsBase)
 {
     AnswerNumbers two = numbers_of(true, 12, 40, 0, 0);
+    EXPECT_EQ(two.groups, 2);
     EXPECT_EQ(two.counts[0], 12);
     EXPECT_EQ(two.counts[1], 0);
     EXPECT_EQ(two.respondents[0], 40);
@@ -79,6 +81,7 @@ TEST(AnswerNumbers, CarryEachGroupsBase)
     EXPECT_EQ(two.percents[1], 0);
     // The one-group report has everyone in group 1.
     AnswerNumbers one = numbers_of(false, 12, 40, 3, 10);
+    EXPECT_EQ(one.groups, 1);
     EXPECT_EQ(one.counts[0], 15);
     EXPECT_EQ(one.respondents[0], 50);
     EXPECT_EQ(one.percents[0], 30);
@@ -95,7 +98,9 @@ std::string answer_output(bool two_groups, const AnswerNumbers& numbers, std::st
         beginning.group_letters[1] = 'F';
         TextReportWriter writer(out);
         writer.report_begins(beginning);
-        writer.answer_line(line, numbers);
+        std::optional<AnswerLine> answer = split_answer_line(line);
+        ASSERT_TRUE(answer.has_value()) << line;
+        writer.answer_line(*answer, numbers);
     });
 }
 

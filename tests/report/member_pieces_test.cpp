@@ -28,8 +28,9 @@ struct Counted {
     bool counted_again = false;
 };
 
-// How MEMBERS is cut; 0 chunks reads it the sequential way.  The workspace
-// holds as many threads as are asked for, or as many as given.
+// How MEMBERS is cut; 0 chunks counts it as TALVORK does, in one
+// sequential read below 24 MiB.  The workspace holds as many threads as
+// are asked for, or as many as given.
 struct Cut {
     int chunks;
     int threads;
@@ -58,21 +59,6 @@ Counted count(const FixtureDirectory& directory, bool two_groups, Cut cut, std::
     counted.utf16 = input.utf16();
     input.close();
     return counted;
-}
-
-// The first cell where two tallies differ, or an empty text.
-std::string difference(const AnswerTally& a, const AnswerTally& b)
-{
-    for (int group = 1; group <= 2; ++group)
-        for (int part = 1; part <= part_count; ++part)
-            for (int slot = 1; slot <= slot_count; ++slot)
-                for (int cell = 1; cell <= respondents_cell; ++cell)
-                    if (a.count(group, part, slot, cell) != b.count(group, part, slot, cell))
-                        return "group " + std::to_string(group) + " part " + std::to_string(part) + " slot "
-                            + std::to_string(slot) + " cell " + std::to_string(cell) + ": "
-                            + std::to_string(a.count(group, part, slot, cell)) + " against "
-                            + std::to_string(b.count(group, part, slot, cell));
-    return {};
 }
 
 // Random members, some of them damaged: cut short, longer than a record,
@@ -182,9 +168,9 @@ Counted expect_same_count(const FixtureDirectory& directory, const std::string& 
         std::uint64_t plain_active = plain_tally(members, two_groups, 'M', plain);
         std::string where = label + ", " + cut_name(cut) + (two_groups ? " /2" : "");
         EXPECT_EQ(sequential.active, plain_active) << where;
-        EXPECT_EQ(difference(sequential.tally, plain), "") << where;
+        EXPECT_EQ(tally_difference(sequential.tally, plain), "") << where;
         EXPECT_EQ(in_chunks.active, sequential.active) << where;
-        EXPECT_EQ(difference(in_chunks.tally, sequential.tally), "") << where;
+        EXPECT_EQ(tally_difference(in_chunks.tally, sequential.tally), "") << where;
         EXPECT_EQ(in_chunks.error, 0) << where;
         EXPECT_EQ(in_chunks.lone_line_feeds, sequential.lone_line_feeds) << where;
         EXPECT_EQ(in_chunks.lone_carriage_returns, sequential.lone_carriage_returns) << where;
@@ -310,6 +296,98 @@ TEST(MembersInChunks, CountOnTheThreadsTheWorkspaceHolds)
     }
 }
 
+// A MEMBERS of as many active members as records, 254 characters and CR
+// LF each: lines of 256 bytes, so that every edge of chunks of a multiple
+// of 256 bytes falls on a record's start.  With shift 1 the first record
+// is a character shorter and the last one longer, which moves every record
+// between them a byte back, and every such edge falls one byte after a
+// record's start; with shift -1, one byte before it.  The records answer
+// in turn, in two groups, so that one lost or counted twice changes the
+// tally too.
+std::string members_of_whole_lines(int records, int shift)
+{
+    std::string members;
+    for (int record = 0; record < records; ++record) {
+        std::string answer(1, static_cast<char>('A' + record % 25));
+        std::string line = member_record(record % 2 == 0 ? 'M' : 'F', 'T', {{1 + record % 5, answer}});
+        if (record == 0)
+            line.resize(static_cast<std::size_t>(254 - shift), 'Q');
+        else if (record == records - 1)
+            line.resize(static_cast<std::size_t>(254 + shift), 'Q');
+        members += line + "\r\n";
+    }
+    return members;
+}
+
+// Checks that every edge of chunks of chunk_size bytes lies shift bytes
+// after (or before, shift being negative) a record's start, the place
+// just after a CR LF.
+void expect_edges_off_record_starts(const std::string& members, std::size_t chunk_size, int shift)
+{
+    for (std::size_t edge = chunk_size; edge < members.size(); edge += chunk_size) {
+        std::size_t start = edge - static_cast<std::size_t>(shift);
+        ASSERT_EQ(members.substr(start - 2, 2), "\r\n") << "edge " << edge << ", shift " << shift;
+        ASSERT_NE(members[start], '\r') << "edge " << edge << ", shift " << shift;
+    }
+}
+
+const std::pair<int, const char*> edge_shifts[] = {
+    {0, "edges on record starts"},
+    {1, "edges a byte after record starts"},
+    {-1, "edges a byte before record starts"},
+};
+
+// Where a chunk's edge falls on a record's start, or a byte beside it, the
+// record belongs to the chunk it starts in and is counted once: a look-back
+// from any but the right place, or a chunk that also counts the line
+// starting at its end, loses or doubles one record an edge.
+TEST(MembersInChunks, CountARecordAtAnEdgeOnce)
+{
+    constexpr int records = 64;
+    FixtureDirectory directory;
+    for (const auto& [shift, name] : edge_shifts) {
+        std::string members = members_of_whole_lines(records, shift);
+        ASSERT_EQ(members.size(), std::size_t{records} * 256);
+        write_members(directory, members);
+        for (int chunks : {2, 4, 8, 16, 32, 64}) {
+            expect_edges_off_record_starts(members, members.size() / static_cast<std::size_t>(chunks), shift);
+            for (Cut cut : {Cut{chunks, std::min(chunks, 16)}, Cut{chunks, 3}})
+                for (std::size_t block : {std::size_t{512}, std::size_t{4096}}) {
+                    Counted counted = expect_same_count(directory, members, cut, block, name);
+                    EXPECT_EQ(counted.active, std::uint64_t{records}) << name << ", " << cut_name(cut);
+                    EXPECT_FALSE(counted.counted_again) << name << ", " << cut_name(cut);
+                }
+        }
+    }
+}
+
+// The same through the count as TALVORK runs it, in chunks of 1 MiB: a
+// MEMBERS of 24 MiB, 98,304 records of 256 bytes, whose 23 edges fall on
+// records' starts or a byte beside them.
+TEST(MembersInChunks, CountARecordAtAnEdgeOfTheProgramsChunksOnce)
+{
+    if (processor_count() < 2)
+        GTEST_SKIP() << "one processor: MEMBERS is counted in one sequential read";
+    constexpr int records = 24 * 4096;
+    FixtureDirectory directory;
+    for (const auto& [shift, name] : edge_shifts) {
+        std::string members = members_of_whole_lines(records, shift);
+        ASSERT_EQ(members.size(), std::size_t{24} << 20);
+        expect_edges_off_record_starts(members, std::size_t{1} << 20, shift);
+        write_members(directory, members);
+        for (bool two_groups : {false, true}) {
+            Counted counted = count(directory, two_groups, {0, 0}, TextInput::block_size);
+            AnswerTally plain;
+            std::uint64_t plain_active = plain_tally(members, two_groups, 'M', plain);
+            std::string where = std::string(name) + (two_groups ? " /2" : "");
+            EXPECT_EQ(counted.error, 0) << where;
+            EXPECT_EQ(counted.active, std::uint64_t{records}) << where;
+            EXPECT_EQ(plain_active, std::uint64_t{records}) << where;
+            EXPECT_EQ(tally_difference(counted.tally, plain), "") << where;
+        }
+    }
+}
+
 #if defined(FAILING_IO_PRELOADED)
 
 // Makes reads of MEMBERS fail from offset bad on (up to good_again, when
@@ -348,7 +426,7 @@ Counted expect_same_failure(const FixtureDirectory& directory, const std::string
     EXPECT_EQ(in_chunks.lone_line_feeds, sequential.lone_line_feeds) << where;
     if (sequential.error == 0) {
         EXPECT_EQ(in_chunks.active, sequential.active) << where;
-        EXPECT_EQ(difference(in_chunks.tally, sequential.tally), "") << where;
+        EXPECT_EQ(tally_difference(in_chunks.tally, sequential.tally), "") << where;
     }
     return in_chunks;
 }

@@ -101,12 +101,7 @@ void expect_plain_tally(const std::string& members, const std::string& label)
         Tallied plain;
         plain.active = plain_tally(members, two_groups, 'M', plain.tally);
         ASSERT_EQ(fast.active, plain.active) << label;
-        for (int group = 1; group <= 2; ++group)
-            for (int part = 1; part <= part_count; ++part)
-                for (int slot = 1; slot <= slot_count; ++slot)
-                    for (int cell = 1; cell <= respondents_cell; ++cell)
-                        ASSERT_EQ(fast.tally.count(group, part, slot, cell), plain.tally.count(group, part, slot, cell))
-                            << label << ' ' << two_groups << ' ' << group << ' ' << part << ' ' << slot << ' ' << cell;
+        ASSERT_EQ(tally_difference(fast.tally, plain.tally), "") << label << (two_groups ? " /2" : "");
     }
 }
 

@@ -52,6 +52,9 @@ struct LineKindCase {
     std::string line;
     bool answer;
     bool end;
+    // Of an answer line.
+    char letter = '\0';
+    std::string text = {};
 };
 
 void PrintTo(const LineKindCase& c, std::ostream* os)
@@ -63,22 +66,31 @@ class LineKind : public testing::TestWithParam<LineKindCase> { };
 
 TEST_P(LineKind, IsRecognised)
 {
-    EXPECT_EQ(is_answer_line(GetParam().line), GetParam().answer) << '"' << GetParam().line << '"';
+    std::optional<AnswerLine> answer = split_answer_line(GetParam().line);
+    EXPECT_EQ(answer.has_value(), GetParam().answer) << '"' << GetParam().line << '"';
+    if (answer) {
+        EXPECT_EQ(answer->line, GetParam().line);
+        EXPECT_EQ(answer->letter, GetParam().letter);
+        EXPECT_EQ(answer->text, GetParam().text);
+    }
     EXPECT_EQ(is_end_line(GetParam().line), GetParam().end) << '"' << GetParam().line << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineKind,
-    testing::Values(LineKindCase{"   A. Yes", true, false}, LineKindCase{"   Y. ", true, false},
-                    LineKindCase{"   A. ", true, false}, LineKindCase{"   A.", false, false},
-                    LineKindCase{"   Z. Maybe", false, false}, LineKindCase{"   a. yes", false, false},
-                    LineKindCase{"  A. Yes", false, false}, LineKindCase{"\t  A. Yes", false, false},
-                    LineKindCase{"   A.\tYes", false, false}, LineKindCase{"   A, Yes", false, false},
-                    LineKindCase{"    A. Yes", false, false}, LineKindCase{"   @. Yes", false, false},
-                    LineKindCase{"&X", false, true}, LineKindCase{"&x", false, true},
-                    LineKindCase{"&Xtra", false, true}, LineKindCase{"&", false, false},
-                    LineKindCase{"& X", false, false}, LineKindCase{"X&", false, false},
-                    LineKindCase{"&Y", false, false}, LineKindCase{"", false, false}));
+    testing::Values(LineKindCase{"   A. Yes", true, false, 'A', "Yes"}, LineKindCase{"   Y. ", true, false, 'Y', ""},
+                    LineKindCase{"   A. ", true, false, 'A', ""},
+                    LineKindCase{"   C.  two  blanks ", true, false, 'C', " two  blanks "},
+                    LineKindCase{"   B. \x82\t& <b>", true, false, 'B', "\x82\t& <b>"},
+                    LineKindCase{"   A.", false, false}, LineKindCase{"   Z. Maybe", false, false},
+                    LineKindCase{"   a. yes", false, false}, LineKindCase{"  A. Yes", false, false},
+                    LineKindCase{"\t  A. Yes", false, false}, LineKindCase{"   A.\tYes", false, false},
+                    LineKindCase{"   A, Yes", false, false}, LineKindCase{"    A. Yes", false, false},
+                    LineKindCase{"   @. Yes", false, false}, LineKindCase{"&X", false, true},
+                    LineKindCase{"&x", false, true}, LineKindCase{"&Xtra", false, true},
+                    LineKindCase{"&", false, false}, LineKindCase{"& X", false, false},
+                    LineKindCase{"X&", false, false}, LineKindCase{"&Y", false, false},
+                    LineKindCase{"", false, false}));
 
 // What a writer is told, one event a line.
 class EventLog : public ReportWriter {
@@ -90,9 +102,9 @@ public:
         log_ += "question " + std::to_string(slot) + " " + std::to_string(slots) + "\n";
     }
     void text_line(std::string_view line) override { log_ += "text " + std::string(line) + "\n"; }
-    void answer_line(std::string_view line, const AnswerNumbers& numbers) override
+    void answer_line(const AnswerLine& answer, const AnswerNumbers& numbers) override
     {
-        log_ += "answer " + std::string(line.substr(3, 1)) + " " + std::to_string(numbers.counts[0]) + "\n";
+        log_ += "answer " + std::string(1, answer.letter) + " " + std::to_string(numbers.counts[0]) + "\n";
     }
     void question_ends(bool closed_by_end_line) override
     {

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -389,6 +390,39 @@ TEST(HtmlReport, BodyHoldsAMainPartWithTheHeading)
     // Every line ends CR LF.
     for (std::size_t at = page.find('\n'); at != std::string::npos; at = page.find('\n', at + 1))
         ASSERT_EQ(page[at - 1], '\r') << at;
+}
+
+// The page's style is page.css as it stands in the sources, but for its
+// comments, which stand on lines of their own, each line ended CR LF.
+TEST(HtmlReport, StyleIsThePageCssWithoutItsComments)
+{
+    std::ifstream file(PAGE_CSS_PATH, std::ios::binary);
+    std::string line;
+    std::string style;
+    bool in_comment = false;
+    int comments = 0;
+    while (std::getline(file, line)) {
+        if (line.ends_with('\r'))
+            line.pop_back();
+        if (line.starts_with("/*")) {
+            in_comment = true;
+            ++comments;
+        }
+        if (!in_comment)
+            style += line + "\r\n";
+        if (line.ends_with("*/"))
+            in_comment = false;
+    }
+    ASSERT_GT(comments, 1) << PAGE_CSS_PATH;
+    ASSERT_GT(style.size(), 2000u) << PAGE_CSS_PATH;
+    std::string page = report<HtmlReportWriter>(*sample_state(false), part_file);
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\r\n")) << page;
+    std::size_t start = page.find("\r\n<style>\r\n");
+    std::size_t end = page.find("</style>\r\n</head>\r\n");
+    ASSERT_NE(start, std::string::npos) << page;
+    ASSERT_NE(end, std::string::npos) << page;
+    start += 11;
+    EXPECT_EQ(page.substr(start, end - start), style);
 }
 
 TEST(HtmlReport, OneGroupPercentageLeftBlank)

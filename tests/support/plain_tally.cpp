@@ -36,3 +36,17 @@ std::uint64_t plain_tally(std::string_view members, bool two_groups, char group_
     }
     return active;
 }
+
+std::string tally_difference(const AnswerTally& a, const AnswerTally& b)
+{
+    for (int group = 1; group <= 2; ++group)
+        for (int part = 1; part <= part_count; ++part)
+            for (int slot = 1; slot <= slot_count; ++slot)
+                for (int cell = 1; cell <= respondents_cell; ++cell)
+                    if (a.count(group, part, slot, cell) != b.count(group, part, slot, cell))
+                        return "group " + std::to_string(group) + " part " + std::to_string(part) + " slot "
+                            + std::to_string(slot) + " cell " + std::to_string(cell) + ": "
+                            + std::to_string(a.count(group, part, slot, cell)) + " against "
+                            + std::to_string(b.count(group, part, slot, cell));
+    return {};
+}

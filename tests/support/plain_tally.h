@@ -3,6 +3,7 @@
 #include "member_tally.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,3 +16,7 @@ std::vector<std::string_view> plain_lines(std::string_view file);
 // tally, in two-group mode those of members whose group character is not
 // group_letter1 to group 2, and returns the number of active members.
 std::uint64_t plain_tally(std::string_view members, bool two_groups, char group_letter1, AnswerTally& tally);
+
+// The first cell where two tallies differ, named with both counts, or an
+// empty text where they are the same.
+std::string tally_difference(const AnswerTally& a, const AnswerTally& b);

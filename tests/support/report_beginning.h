@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver.h"
+#include "report_state.h"
 #include "report_writer.h"
 
 #include <optional>
