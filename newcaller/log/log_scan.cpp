@@ -469,10 +469,10 @@ int scan_log_in_chunks(int log_fd, Output& out, Output& diagnostics, std::string
 
 int scan_log(int log_fd, Output& out, Output& diagnostics, std::string_view program, RecordScan scan)
 {
-    // Measured with ncexport on 15 processors: threads begin to pay on a
-    // log of 1 MiB, scanned in 5.9 ms instead of 6.6 (0.5 MiB: 5.8 ms
-    // instead of 5.7).
-    constexpr std::int64_t smallest_split = 1 << 20;
+    // Measured with ncexport on 15 processors: on a log of 2 MiB the run
+    // took 5.6 ms in threads and 5.9 in one, on 1 MiB 5.8 ms either way,
+    // and on 0.5 MiB 6.5 ms in threads and 5.6 in one.
+    constexpr std::int64_t smallest_split = 2 << 20;
     constexpr int most_threads_worth = 12;
     constexpr std::uint64_t chunk_size = 256 << 10;
     std::int64_t size = regular_file_size(log_fd);

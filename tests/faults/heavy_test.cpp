@@ -84,7 +84,7 @@ struct MemoryCase {
     void (*write_files)(const FixtureDirectory&, std::size_t);
     // The size held to 100 MB: MEMBERS from 24 MiB on is counted in threads,
     // whose buffers take the same memory on any larger file, and a log from
-    // 1 MiB on scanned in threads, whose memory is the same on any log that
+    // 2 MiB on scanned in threads, whose memory is the same on any log that
     // fills all their chunks in flight, 12 MiB or more.
     std::size_t small_size = 1000;
 };

@@ -213,10 +213,10 @@ const std::string two_callers = "Log opened\r\n" + jane
 // Jane Doe's record takes 154 bytes; 3000 of them run on far beyond the
 // first read of 262,144 bytes.
 const std::string many_callers = repeated_text(jane, 3000);
-// 10,000 of them, 1,540,000 bytes, a log the tools scan in threads, in
+// 20,000 of them, 3,080,000 bytes, a log the tools scan in threads, in
 // chunks of 256 KiB: the second chunk's end, at 524,288, cuts the record
 // from 524,216 (3,404 * 154).
-const std::string log_in_chunks = repeated_text(jane, 10000);
+const std::string log_in_chunks = repeated_text(jane, 20000);
 
 class LogReadFailure : public FailingSystemCases<LogCase> { };
 
@@ -256,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                             repeated_text(jane_export, 3404), repeated_text(jane_list, 3404)},
                     LogCase{"AfterAChunkEndInARecordOfALogScannedInThreads", log_in_chunks, 524'300,
                             repeated_text(jane_export, 3404), repeated_text(jane_list, 3404)},
-                    LogCase{"AtTheEndOfALogScannedInThreads", log_in_chunks, 1'540'000,
-                            repeated_text(jane_export, 10000), repeated_text(jane_list, 10000)}),
+                    LogCase{"AtTheEndOfALogScannedInThreads", log_in_chunks, 3'080'000,
+                            repeated_text(jane_export, 20000), repeated_text(jane_list, 20000)}),
     CaseName());
 
 struct CloseCase {
