@@ -3,8 +3,9 @@
 // the time above cat (the program's own work) and peak resident memory.
 // TALVORK runs on two shapes of questionnaire: the usual one, whose many
 // unused slots are blank in every record, and one whose members answer every
-// slot; and on the dense one again on 1, 2, 4, ... processors.  It reports;
-// it never fails on a slow machine.
+// slot; and on the dense one again on 1, 2, 4, ... processors, as ncexport
+// in each of its forms and nclist do on the log.  It reports; it never
+// fails on a slow machine.
 //
 // Each file is rewritten in 1 MiB blocks just before it is measured: the
 // kernel caches a file in pieces as large as it was written in, and copying
@@ -98,6 +99,15 @@ void rewrite_in_large_blocks(const std::filesystem::path& path)
     std::filesystem::rename(copy, path);
 }
 
+// How busy the machine is, as uptime says: the other programs' threads
+// take processors from the measured ones.
+void print_load(const char* when)
+{
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average %s: %.2f, %.2f, %.2f\n", when, load[0], load[1], load[2]);
+}
+
 std::uint64_t count_argument(int argc, char* argv[], int index, std::uint64_t fallback)
 {
     return argc > index ? std::strtoull(argv[index], nullptr, 10) : fallback;
@@ -111,6 +121,7 @@ int main(int argc, char* argv[])
     std::uint64_t registrations = count_argument(argc, argv, 2, members);
     const int rounds = 15;
 
+    print_load("at the start");
     std::filesystem::path work = std::filesystem::temp_directory_path() / ("benchmark." + std::to_string(getpid()));
     std::filesystem::path large = work / "large";
     std::filesystem::path small = work / "small";
@@ -126,9 +137,14 @@ int main(int argc, char* argv[])
     write_dense_questionnaire_files(small / "dense", 1000);
 
     const std::vector<Subject> subjects = {
-        {"TALVORK", {TALVORK_PATH}, "sparse", "MEMBERS"},    {"TALVORK /2", {TALVORK_PATH, "/2"}, "sparse", "MEMBERS"},
-        {"TALVORK", {TALVORK_PATH}, "dense", "MEMBERS"},     {"TALVORK /2", {TALVORK_PATH, "/2"}, "dense", "MEMBERS"},
-        {"ncexport", {NCEXPORT_PATH}, "sparse", "realname"}, {"nclist", {NCLIST_PATH}, "sparse", "realname"},
+        {"TALVORK", {TALVORK_PATH}, "sparse", "MEMBERS"},
+        {"TALVORK /2", {TALVORK_PATH, "/2"}, "sparse", "MEMBERS"},
+        {"TALVORK", {TALVORK_PATH}, "dense", "MEMBERS"},
+        {"TALVORK /2", {TALVORK_PATH, "/2"}, "dense", "MEMBERS"},
+        {"ncexport", {NCEXPORT_PATH}, "sparse", "realname"},
+        {"ncexport --csv", {NCEXPORT_PATH, "--csv"}, "sparse", "realname"},
+        {"ncexport --json", {NCEXPORT_PATH, "--json"}, "sparse", "realname"},
+        {"nclist", {NCLIST_PATH}, "sparse", "realname"},
     };
 
     // Rounds alternate cat and the program, so that a slow moment of the
@@ -148,7 +164,7 @@ int main(int argc, char* argv[])
         }
     }
 
-    std::printf("\n%-11s %-6s %-9s %8s %10s %8s %7s %9s %14s %14s\n", "program", "shape", "input", "MB", "median ms",
+    std::printf("\n%-15s %-6s %-9s %8s %10s %8s %7s %9s %14s %14s\n", "program", "shape", "input", "MB", "median ms",
                 "MB/s", "x cat", "ms > cat", "peak KiB small", "peak KiB large");
     for (std::size_t i = 0; i < subjects.size(); ++i) {
         const Subject& subject = subjects[i];
@@ -159,37 +175,45 @@ int main(int argc, char* argv[])
         double cat_median = median(cat_times[i]);
         long peak_small = run(subject.command, small / shape).peak_kib;
         if (i == 0 || subjects[i - 1].shape != subject.shape || subjects[i - 1].input != subject.input)
-            std::printf("%-11s %-6s %-9s %8.1f %10.1f %8.0f %7.2f\n", "cat", shape, input, megabytes, cat_median * 1e3,
+            std::printf("%-15s %-6s %-9s %8.1f %10.1f %8.0f %7.2f\n", "cat", shape, input, megabytes, cat_median * 1e3,
                         megabytes / cat_median, 1.0);
-        std::printf("%-11s %-6s %-9s %8.1f %10.1f %8.0f %7.2f %9.1f %14ld %14ld\n", subject.label.c_str(), shape, input,
+        std::printf("%-15s %-6s %-9s %8.1f %10.1f %8.0f %7.2f %9.1f %14ld %14ld\n", subject.label.c_str(), shape, input,
                     megabytes, program_median * 1e3, megabytes / program_median, program_median / cat_median,
                     (program_median - cat_median) * 1e3, peak_small, peak_large[i]);
     }
 
-    // TALVORK on the dense MEMBERS again, on ever more processors: where
-    // the gain of the threads stops.
+    // TALVORK on the dense MEMBERS again, and the log tools on the log, on
+    // ever more processors: where the gain of the threads stops.
     const int processors = static_cast<int>(std::thread::hardware_concurrency());
     std::vector<int> processor_counts;
     for (int on = 1; on < processors; on *= 2)
         processor_counts.push_back(on);
+    if (processors > 12)
+        processor_counts.push_back(12);
     processor_counts.push_back(processors);
-    std::filesystem::path dense = large / "dense";
-    rewrite_in_large_blocks(dense / "MEMBERS");
-    run({"cat", "MEMBERS"}, dense);
-    std::printf("\n%-11s %-6s %10s %10s %7s %14s\n", "program", "shape", "processors", "median ms", "x cat",
+    std::vector<Subject> threaded = {{"TALVORK", {TALVORK_PATH}, "dense", "MEMBERS"}};
+    for (const Subject& subject : subjects)
+        if (subject.input == "realname")
+            threaded.push_back(subject);
+    std::printf("\n%-15s %-6s %10s %10s %7s %14s\n", "program", "shape", "processors", "median ms", "x cat",
                 "peak KiB large");
-    for (int on : processor_counts) {
-        std::vector<double> talvork;
-        std::vector<double> cat;
-        long peak = 0;
-        for (int round = 0; round < rounds; ++round) {
-            cat.push_back(run({"cat", "MEMBERS"}, dense).seconds);
-            Run measured = run({TALVORK_PATH}, dense, on);
-            talvork.push_back(measured.seconds);
-            peak = std::max(peak, measured.peak_kib);
+    for (const Subject& subject : threaded) {
+        std::filesystem::path directory = large / subject.shape;
+        rewrite_in_large_blocks(directory / subject.input);
+        run({"cat", subject.input}, directory);
+        for (int on : processor_counts) {
+            std::vector<double> program;
+            std::vector<double> cat;
+            long peak = 0;
+            for (int round = 0; round < rounds; ++round) {
+                cat.push_back(run({"cat", subject.input}, directory).seconds);
+                Run measured = run(subject.command, directory, on);
+                program.push_back(measured.seconds);
+                peak = std::max(peak, measured.peak_kib);
+            }
+            std::printf("%-15s %-6s %10d %10.1f %7.2f %14ld\n", subject.label.c_str(), subject.shape.c_str(), on,
+                        median(program) * 1e3, median(program) / median(cat), peak);
         }
-        std::printf("%-11s %-6s %10d %10.1f %7.2f %14ld\n", "TALVORK", "dense", on, median(talvork) * 1e3,
-                    median(talvork) / median(cat), peak);
     }
 
     std::printf(
@@ -201,6 +225,7 @@ int main(int argc, char* argv[])
         "cat took 9.3 ms and TALVORK 38.3 ms, 4.10 x cat.  A file evicted and read back drifts\n"
         "between the two.)\n",
         rounds, static_cast<unsigned long long>(members));
+    print_load("at the end");
     std::filesystem::remove_all(work);
     return 0;
 }

@@ -14,26 +14,39 @@ void Output::send(const char* data, std::size_t length)
 
 void Output::drain()
 {
-    if (used_ > 0)
+    if (collecting_) {
+        // The memory collected in is full: the rest is put together in
+        // the buffer and dropped.
+        if (error_ == 0) {
+            kept_ = used_;
+            error_ = ENOBUFS;
+            start_ = buffer_;
+            room_ = capacity;
+        }
+    } else if (used_ > 0) {
         send(buffer_, used_);
+    }
     used_ = 0;
 }
 
 void Output::write(const char* text, std::size_t length)
 {
-    if (length > sizeof buffer_ - used_) {
+    if (length > room_ - used_) {
         drain();
-        if (length > sizeof buffer_) {
+        if (length > room_) {
             send(text, length);
             return;
         }
     }
-    std::memcpy(buffer_ + used_, text, length);
+    std::memcpy(start_ + used_, text, length);
     used_ += length;
 }
 
 int Output::flush()
 {
+    // What is collected stays where it was put together.
+    if (collecting_)
+        return error_;
     drain();
     if (error_ == 0)
         error_ = terminal_.finish(fd_);

@@ -109,6 +109,25 @@ std::int64_t regular_file_size(int fd)
     return status.st_size;
 }
 
+void wait_while(const std::atomic<int>& value, int old)
+{
+    static_assert(sizeof(std::atomic<int>) == sizeof(int), "WaitOnAddress compares the int itself");
+    while (value.load(std::memory_order_acquire) == old)
+        WaitOnAddress(const_cast<std::atomic<int>*>(&value), &old, sizeof old, INFINITE);
+}
+
+void wake_all(std::atomic<int>& value)
+{
+    WakeByAddressAll(&value);
+}
+
+int cpu_quota_processors(const char*)
+{
+    return 0;
+}
+
+void keep_small_pages(void*, std::size_t) { }
+
 int processor_count()
 {
     DWORD_PTR process = 0;
@@ -241,6 +260,8 @@ void list_current_directory(void (*)(const char*, void*), void*) { }
 // _TIME_BITS=64.
 static_assert(sizeof(std::time_t) >= 8, "time_t holds no date past 2038");
 
+#include <charconv>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -250,6 +271,7 @@ static_assert(sizeof(std::time_t) >= 8, "time_t holds no date past 2038");
 #include <langinfo.h>
 #include <pthread.h>
 #include <sched.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,15 +315,103 @@ std::int64_t regular_file_size(int fd)
     return status.st_size;
 }
 
+void keep_small_pages(void* memory, std::size_t size)
+{
+#if defined(MADV_NOHUGEPAGE)
+    // Only whole pages can be told so.
+    auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto start = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) / page * page;
+    auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) / page * page;
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_NOHUGEPAGE);
+#else
+    (void)memory;
+    (void)size;
+#endif
+}
+
+void wait_while(const std::atomic<int>& value, int old)
+{
+    value.wait(old, std::memory_order_acquire);
+}
+
+void wake_all(std::atomic<int>& value)
+{
+    value.notify_all();
+}
+
+namespace {
+
+// The whole of a small file below root, or an empty text.
+std::string small_file(const char* root, const std::string& path)
+{
+    std::string text;
+    int fd = open((std::string(root) + path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char block[512];
+    std::ptrdiff_t got;
+    while (text.size() < 4096 && (got = read_some(fd, block, sizeof block)) > 0)
+        text.append(block, static_cast<std::size_t>(got));
+    close(fd);
+    return text;
+}
+
+// "QUOTA PERIOD" in microseconds, or "max PERIOD": the processors' worth
+// of the quota rounded up, or 0 for no limit and for what is no quota.
+int processors_of_quota(const std::string& cpu_max)
+{
+    const char* end = cpu_max.data() + cpu_max.size();
+    std::uint64_t quota = 0;
+    std::uint64_t period = 0;
+    auto [quota_end, quota_error] = std::from_chars(cpu_max.data(), end, quota);
+    if (quota_error != std::errc() || quota_end == end || *quota_end != ' ')
+        return 0;
+    auto [period_end, period_error] = std::from_chars(quota_end + 1, end, period);
+    if (period_error != std::errc() || (period_end != end && *period_end != '\n') || quota == 0 || period == 0)
+        return 0;
+    std::uint64_t processors = quota / period + (quota % period != 0 ? 1 : 0);
+    return static_cast<int>(std::min<std::uint64_t>(processors, INT_MAX));
+}
+
+}
+
+int cpu_quota_processors(const char* root)
+{
+    // The cgroup v2 line of /proc/self/cgroup is "0::PATH".
+    std::string cgroups = small_file(root, "/proc/self/cgroup");
+    std::size_t line = cgroups.starts_with("0::") ? 0 : cgroups.find("\n0::");
+    if (line == std::string::npos)
+        return 0;
+    std::size_t start = cgroups.find("::", line) + 2;
+    std::string path = cgroups.substr(start, cgroups.find('\n', start) - start);
+    if (!path.starts_with('/'))
+        return 0;
+    int least = 0;
+    for (;;) {
+        int processors = processors_of_quota(small_file(root, "/sys/fs/cgroup" + path + "/cpu.max"));
+        if (processors > 0 && (least == 0 || processors < least))
+            least = processors;
+        if (path == "/")
+            return least;
+        path.erase(std::max<std::size_t>(path.rfind('/'), 1));
+    }
+}
+
 int processor_count()
 {
+    int processors = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
 #if defined(__linux__)
-    // The processors taskset or a container leaves us, not all there are.
+    // The processors taskset or a container leaves us, not all there are,
+    // and no more than the container's share of time keeps busy: with a
+    // quota of 0.2 processors, twelve threads took longer than one.
     cpu_set_t allowed;
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        return std::max(1, CPU_COUNT(&allowed));
+        processors = std::max(1, CPU_COUNT(&allowed));
+    if (int quota = cpu_quota_processors("/"); quota > 0)
+        processors = std::min(processors, quota);
 #endif
-    return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    return processors;
 }
 
 void* allocate_aligned(std::size_t length, std::size_t alignment)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -25,8 +26,16 @@ std::ptrdiff_t read_at(int fd, char* into, std::size_t length, std::uint64_t off
 // The size of a regular file, or -1 for anything else (a pipe, a device).
 std::int64_t regular_file_size(int fd);
 
-// How many processors this process may run on, at least 1.
+// How many processors this process may run on, at least 1: those its
+// affinity allows, and on Linux no more than the CPU quota of its cgroup
+// gives it (cpu_quota_processors("/")).
 int processor_count();
+
+// The processors' worth of time that the cgroup v2 CPU quotas (cpu.max) of
+// this process's cgroup and of those above it allow, the least of them
+// rounded up, at least 1; 0 where none is set or none can be read.  The
+// files are read below root, "/" but in tests.
+int cpu_quota_processors(const char* root);
 
 // Memory for length bytes, a multiple of alignment, at an address that is
 // a multiple of alignment (a power of two, at most a page); nullptr where it
@@ -39,6 +48,16 @@ void free_aligned(void* memory);
 // the calling thread, and returns when all are done.  Work whose thread
 // cannot be started runs on the calling thread instead, after its own.
 void run_together(int count, void (*work)(void* context, int index), void* context);
+
+// Asks that memory be kept in pages of the usual size: memory that is
+// filled a little at a time, each huge page zeroed at its first touch, cost
+// a threaded scan a quarter of its time.
+void keep_small_pages(void* memory, std::size_t size);
+
+// Waits while value holds old; wakes every thread that waits on value.
+// C++20's own waits on atomics, which Windows' C++ library here lacks.
+void wait_while(const std::atomic<int>& value, int old);
+void wake_all(std::atomic<int>& value);
 
 // Writes up to length bytes of from; returns how many were taken.
 std::ptrdiff_t write_some(int fd, const char* from, std::size_t length);

@@ -1,10 +1,12 @@
 // The registration log through nclist's list routine.  The input is the
 // log.  What the routine writes, lines and messages, must be what the plain
-// reading of the log gives.  The line fitting is also checked on its own,
+// reading of the log gives, in one sequential scan and in chunks scanned
+// by threads.  The line fitting is also checked on its own,
 // with the log's first four lines as detail lines, whatever bytes they
 // hold, and the first two bytes as the caller number.
 
 #include "fuzz_input.h"
+#include "log_chunks.h"
 #include "log_model.h"
 #include "log_run.h"
 
@@ -40,6 +42,14 @@ void check_line_fitting(const std::uint8_t* data, std::size_t size)
 
 static_assert(LogReader::block_size < largest_input_file, "an input can stand for a line longer than a read");
 
+// The scan in chunks too, as cut_for() cuts the log.
+static LogChunks cut;
+
+static int list_in_chunks(int log_fd, Output& out, Output& diagnostics)
+{
+    return list_log_in_chunks(log_fd, out, diagnostics, cut);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static std::string log;
@@ -49,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(run.status == 0);
     require(run.output == plain.output);
     require(run.errors == plain.errors);
+    cut = cut_for(size);
+    LogRun in_chunks = run_on_log(list_in_chunks, log);
+    require(in_chunks.status == 0);
+    require(in_chunks.output == plain.output);
+    require(in_chunks.errors == plain.errors);
     check_line_fitting(data, size);
     return 0;
 }

@@ -27,10 +27,13 @@ bool LogReader::fill()
     held_end_ = 0;
     std::size_t left = end_ - begin_;
     std::memmove(buffer_, buffer_ + begin_, left);
+    buffer_offset_ += begin_;
     begin_ = 0;
     end_ = left;
 
-    std::ptrdiff_t got = read_some(fd_, buffer_ + end_, block_size - end_);
+    std::size_t room = block_size - end_;
+    std::ptrdiff_t got = positioned_ ? read_at(fd_, buffer_ + end_, read_length(room), buffer_offset_ + end_)
+                                     : read_some(fd_, buffer_ + end_, room);
     std::size_t count = 0;
     if (got > 0) {
         count = static_cast<std::size_t>(got);
@@ -49,6 +52,7 @@ bool LogReader::fill()
         look_at_first_read();
     // What was left has moved, so its marks are made anew with the rest.
     mark_line_feeds();
+    mark_seek_end();
     may_hold_nul_ = std::memchr(buffer_, '\0', end_) != nullptr;
     return count > 0;
 }
@@ -62,6 +66,43 @@ void LogReader::look_at_first_read()
         begin_ = utf8_byte_order_mark.size();
     looks_like_utf16_ = ::looks_like_utf16(first);
     lone_carriage_returns_ = lines_end_in_lone_cr(first);
+}
+
+void LogReader::read_from(int fd, std::uint64_t offset, std::uint64_t line_number, std::uint64_t whole_reads_until)
+{
+    fd_ = fd;
+    positioned_ = true;
+    first_read_ = false;
+    whole_reads_until_ = whole_reads_until;
+    next_short_read_ = short_read;
+    buffer_offset_ = offset;
+    lines_ended_ = line_number - 1;
+    error_ = 0;
+    read_error_ = 0;
+    ended_ = false;
+    may_hold_nul_ = false;
+    begin_ = 0;
+    end_ = 0;
+    mark_words_ = 0;
+    mark_word_ = 0;
+    marks_ = 0;
+    held_starts_end_ = 0;
+    held_end_ = 0;
+    stop_at(no_stop);
+}
+
+// A positioned read takes all the room there is up to whole_reads_until_,
+// and beyond it ever more, from short_read on: finishing a record past a
+// chunk's end takes a few hundred bytes, and a whole block more for each
+// chunk would read the log twice over.
+std::size_t LogReader::read_length(std::size_t room)
+{
+    std::uint64_t at = buffer_offset_ + end_;
+    if (at < whole_reads_until_)
+        return static_cast<std::size_t>(std::min<std::uint64_t>(room, whole_reads_until_ - at));
+    std::size_t length = std::min(room, next_short_read_);
+    next_short_read_ = std::min(2 * next_short_read_, block_size);
+    return length;
 }
 
 void LogReader::mark_line_feeds()
@@ -190,10 +231,12 @@ bool LogReader::next_record(std::uint64_t& marker_line)
         // Most lines between records start with a letter, and their leading
         // number is 0 at one look at their first character.
         std::size_t feed = next_line_feed();
-        if (feed < end_ && !may_start_number(buffer_[begin_])) {
+        if (feed < seek_end_ && !may_start_number(buffer_[begin_])) {
             pass_line_feed(feed);
             continue;
         }
+        if (stopped())
+            return false;
         std::string_view text;
         if (!pass_line(text) || error_ != 0)
             return false;

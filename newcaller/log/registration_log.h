@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 // The registration log the service keeps in the current directory.
@@ -38,18 +39,54 @@ public:
     static constexpr std::size_t block_size = 256 * 1024;
 #endif
     static_assert(block_size % 64 == 0, "line feeds are marked 64 at a time");
+    // The first positioned read beyond whole_reads_until (read_from()).
+    static constexpr std::size_t short_read = block_size / 64;
 
+    // A reader that reads the log open on fd from where it stands.
     explicit LogReader(int fd) : fd_(fd) { }
+    // A reader made to read from() a log later.
+    LogReader() = default;
     LogReader(const LogReader&) = delete;
     LogReader& operator=(const LogReader&) = delete;
+
+    // Reads the log open on fd from offset on, whose line there is the
+    // 1-based line_number, with positioned reads: several readers read one
+    // descriptor at once so.  Reads up to whole_reads_until take as much as
+    // the buffer holds, up to that offset; later ones read a few kilobytes
+    // at first, twice as much each time, for a scan that only finishes a
+    // record there.
+    void read_from(int fd, std::uint64_t offset, std::uint64_t line_number, std::uint64_t whole_reads_until);
+
+    // Makes next_record() stop at the first line it looks at that starts at
+    // stop or later, before reading it: the line is read by the next call
+    // after a later stop.  No stop is the default.
+    void stop_at(std::uint64_t stop)
+    {
+        stop_ = stop;
+        mark_seek_end();
+    }
+    static constexpr std::uint64_t no_stop = std::numeric_limits<std::uint64_t>::max();
 
     // Reads up to the next marker line, whose leading number is 9, sets
     // marker_line to its line number and holds the record that follows: its
     // lines read with read_line() keep their text in the buffer where they
     // can, valid until the last of the record's lines has been read.
-    // Returns false at the end of the log, and where a read failure cut
-    // the marker line short.
+    // Returns false at the end of the log, where a read failure cut the
+    // marker line short, and at the stop.
     bool next_record(std::uint64_t& marker_line);
+
+    // Where the next read starts in the log.
+    std::uint64_t offset() const
+    {
+        return buffer_offset_ + begin_;
+    }
+
+    // Whether the last next_record() that returned false came to the stop,
+    // and not to the end of the log.
+    bool stopped() const
+    {
+        return offset() >= stop_;
+    }
 
     // Reads the rest of the current line into line: its first log_line_limit
     // characters, up to a NUL if one comes first.  In a held record the text
@@ -214,7 +251,16 @@ private:
         return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
     }
 
-    int fd_;
+    // The end of the lines that next_record() may pass without a look at
+    // the stop: end_, or the stop where it is in the buffer.
+    void mark_seek_end()
+    {
+        std::uint64_t stop_index = stop_ > buffer_offset_ ? stop_ - buffer_offset_ : 0;
+        seek_end_ = static_cast<std::size_t>(std::min<std::uint64_t>(end_, stop_index));
+    }
+    std::size_t read_length(std::size_t room);
+
+    int fd_ = -1;
     int error_ = 0;
     // The errno of the failed read that ended the log, for error() once a
     // line meets it.
@@ -230,8 +276,15 @@ private:
     // that the lines of a held record are never looked over.
     bool may_hold_nul_ = false;
     std::uint64_t lines_ended_ = 0;
+    // Where buffer_ stands in the log.
+    std::uint64_t buffer_offset_ = 0;
+    bool positioned_ = false;
+    std::uint64_t whole_reads_until_ = 0;
+    std::size_t next_short_read_ = 0;
+    std::uint64_t stop_ = no_stop;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    std::size_t seek_end_ = 0;
     // The marks of the line feeds from begin_ on: those left in the word
     // mark_word_, then the later words up to mark_words_.
     std::size_t mark_word_ = 0;

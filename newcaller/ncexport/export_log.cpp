@@ -1,21 +1,20 @@
 #include "export_log.h"
 
 #include "csv_export.h"
-#include "diagnostics.h"
 #include "json_export.h"
-#include "log_tool.h"
+#include "log_scan.h"
 #include "record_fields.h"
 #include "registration_log.h"
 #include "text_export.h"
 
+namespace {
+
 template <const ExportForm& form>
-int export_log(int log_fd, Output& out, Output& diagnostics)
+void export_records(LogReader& log, Output& out, LeftOut& left_out)
 {
-    LogReader& log = log_reader(log_fd, diagnostics, ncexport_name);
     Line from, date, subject, details[4];
     std::uint64_t marker_line;
 
-    form.begin(out);
     while (out.error() == 0 && log.next_record(marker_line)) {
         log.skip_prefix("From: ");
         log.read_line(from);
@@ -28,7 +27,7 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
         if (caller == 0) {
             // The lines read so far stay consumed; the scan looks for the
             // next marker from the line after the From line.
-            report_left_out(diagnostics, ncexport_name, marker_line);
+            note_left_out(left_out, marker_line, out);
             continue;
         }
         log.skip_line();
@@ -44,14 +43,27 @@ int export_log(int log_fd, Output& out, Output& diagnostics)
             break;
         form.write_caller(out, {from, name_length, caller, date, date_length, details, subject});
     }
+}
 
-    if (log.error() != 0) {
-        report_log_error(diagnostics, ncexport_name, "read", log.error());
-        return 1;
-    }
-    return 0;
+}
+
+template <const ExportForm& form>
+int export_log(int log_fd, Output& out, Output& diagnostics)
+{
+    form.begin(out);
+    return scan_log(log_fd, out, diagnostics, ncexport_name, export_records<form>);
+}
+
+template <const ExportForm& form>
+int export_log_in_chunks(int log_fd, Output& out, Output& diagnostics, LogChunks& how)
+{
+    form.begin(out);
+    return scan_log_in_chunks(log_fd, out, diagnostics, ncexport_name, export_records<form>, how);
 }
 
 template int export_log<text_export>(int, Output&, Output&);
 template int export_log<csv_export>(int, Output&, Output&);
 template int export_log<json_export>(int, Output&, Output&);
+template int export_log_in_chunks<text_export>(int, Output&, Output&, LogChunks&);
+template int export_log_in_chunks<csv_export>(int, Output&, Output&, LogChunks&);
+template int export_log_in_chunks<json_export>(int, Output&, Output&, LogChunks&);

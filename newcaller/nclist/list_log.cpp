@@ -1,7 +1,6 @@
 #include "list_log.h"
 
-#include "diagnostics.h"
-#include "log_tool.h"
+#include "log_scan.h"
 #include "record_fields.h"
 #include "registration_log.h"
 
@@ -40,9 +39,10 @@ ListLine format_list_line(ListLine line, std::int16_t caller, const Line (&detai
     return line;
 }
 
-int list_log(int log_fd, Output& out, Output& diagnostics)
+namespace {
+
+void list_records(LogReader& log, Output& out, LeftOut& left_out)
 {
-    LogReader& log = log_reader(log_fd, diagnostics, nclist_name);
     Line from, details[4];
     std::uint64_t marker_line;
 
@@ -60,15 +60,21 @@ int list_log(int log_fd, Output& out, Output& diagnostics)
         // lists caller 12.
         std::int16_t caller = caller_number(from.view());
         if (caller == 0) {
-            report_left_out(diagnostics, nclist_name, marker_line);
+            note_left_out(left_out, marker_line, out);
             continue;
         }
         out.commit(format_list_line(ListLine(out), caller, details).end());
     }
+}
 
-    if (log.error() != 0) {
-        report_log_error(diagnostics, nclist_name, "read", log.error());
-        return 1;
-    }
-    return 0;
+}
+
+int list_log(int log_fd, Output& out, Output& diagnostics)
+{
+    return scan_log(log_fd, out, diagnostics, nclist_name, list_records);
+}
+
+int list_log_in_chunks(int log_fd, Output& out, Output& diagnostics, LogChunks& how)
+{
+    return scan_log_in_chunks(log_fd, out, diagnostics, nclist_name, list_records, how);
 }

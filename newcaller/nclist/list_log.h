@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log_line.h"
+#include "log_scan.h"
 #include "output.h"
 
 #include <cstddef>
@@ -23,3 +24,6 @@ ListLine format_list_line(ListLine line, std::int16_t caller, const Line (&detai
 // on log_fd, and one message to diagnostics for every record left out.
 // Returns the exit status: 1 when the log could not be read, else 0.
 int list_log(int log_fd, Output& out, Output& diagnostics);
+
+// The same with the log cut into chunks as how says (scan_log_in_chunks()).
+int list_log_in_chunks(int log_fd, Output& out, Output& diagnostics, LogChunks& how);

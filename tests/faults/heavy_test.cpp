@@ -83,7 +83,9 @@ struct MemoryCase {
     // Writes the program's input files with the large file of the given size.
     void (*write_files)(const FixtureDirectory&, std::size_t);
     // The size held to 100 MB: MEMBERS from 24 MiB on is counted in threads,
-    // whose buffers take the same memory on any larger file.
+    // whose buffers take the same memory on any larger file, and a log from
+    // 2 MiB on scanned in threads, whose memory is the same on any log that
+    // fills all their chunks in flight, 12 MiB or more.
     std::size_t small_size = 1000;
 };
 
@@ -139,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MemoryCase{"TalvorkMembers", talvork_program, {}, members_of_size, 24 << 20},
                     MemoryCase{"TalvorkTwoGroupMembers", talvork_program, {"/2"}, members_of_size, 24 << 20},
                     MemoryCase{"TalvorkPartFile", talvork_program, {}, part_file_of_size},
-                    MemoryCase{"Ncexport", ncexport_program, {}, log_of_size},
-                    MemoryCase{"Nclist", nclist_program, {}, log_of_size}),
+                    MemoryCase{"Ncexport", ncexport_program, {}, log_of_size, 16 << 20},
+                    MemoryCase{"Nclist", nclist_program, {}, log_of_size, 16 << 20}),
     CaseName());
 
 }

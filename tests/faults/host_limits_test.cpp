@@ -116,9 +116,9 @@ std::string after_first_line(const std::string& output)
 }
 
 // 8 MiB of address space hold the C and C++ libraries and the programs'
-// fixed buffers, and no more: TALVORK's threaded count takes its memory
-// only when it runs, and runs on fewer threads, or in one sequential read,
-// where there is too little.  The small stack lets a few threads start
+// fixed buffers, and no more: TALVORK's threaded count and the log tools'
+// threaded scan take their memory only when they run, and run on fewer
+// threads, or in one sequential read, where there is too little.  The small stack lets a few threads start
 // there.
 TEST_P(SmallAddressSpace, IsEnoughForTheWholeRun)
 {
@@ -168,6 +168,13 @@ void long_log(const FixtureDirectory& directory)
     directory.write("realname", repeated_text(jane, 20000));
 }
 
+// A log of 8.6 MB, which the log tools scan in as many threads as there are
+// processors, up to 12.
+void log_scanned_in_threads(const FixtureDirectory& directory)
+{
+    directory.write("realname", repeated_text(jane, 56000));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, SmallAddressSpace,
     testing::Values(
@@ -200,7 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
                              + repeated_text("JANE DOE,1234,03/15/93,first detail,second detail,third detail,fourth "
                                              "detail,FIRST CALL,NEW\r\n",
                                              20000)},
-        AddressSpaceCase{"LongList", nclist_program, {}, long_log, false, repeated_text(jane_list, 20000)}),
+        AddressSpaceCase{"LongList", nclist_program, {}, long_log, false, repeated_text(jane_list, 20000)},
+        AddressSpaceCase{
+            "ThreadedExport", ncexport_program, {}, log_scanned_in_threads, false, repeated_text(jane_export, 56000)},
+        AddressSpaceCase{
+            "ThreadedList", nclist_program, {}, log_scanned_in_threads, false, repeated_text(jane_list, 56000)}),
     CaseName());
 
 }

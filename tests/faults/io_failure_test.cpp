@@ -213,6 +213,10 @@ const std::string two_callers = "Log opened\r\n" + jane
 // Jane Doe's record takes 154 bytes; 3000 of them run on far beyond the
 // first read of 262,144 bytes.
 const std::string many_callers = repeated_text(jane, 3000);
+// 20,000 of them, 3,080,000 bytes, a log the tools scan in threads, in
+// chunks of 256 KiB: the second chunk's end, at 524,288, cuts the record
+// from 524,216 (3,404 * 154).
+const std::string log_in_chunks = repeated_text(jane, 20000);
 
 class LogReadFailure : public FailingSystemCases<LogCase> { };
 
@@ -232,23 +236,29 @@ TEST_P(LogReadFailure, EndsTheScanBeforeTheRecordItCuts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LogReadFailure,
-                         testing::Values(LogCase{"AtTheStart", two_callers, 0, "", ""},
-                                         LogCase{"InsideTheFirstMarker", two_callers, 13, "", ""},
-                                         LogCase{"InsideAFromLine", two_callers, 25, "", ""},
-                                         LogCase{"InsideTheLastDetailLine", two_callers, 160, "", ""},
-                                         LogCase{"BetweenCarriageReturnAndLineFeed", two_callers, 165, "", ""},
-                                         LogCase{"AtTheEndOfARecord", two_callers, 166, jane_export, jane_list},
-                                         LogCase{"InsideTheNextMarker", two_callers, 167, jane_export, jane_list},
-                                         LogCase{"AtTheEndOfTheLog", two_callers, 273, jane_export + bob_export,
-                                                 jane_list + bob_list},
-                                         LogCase{"AtTheLastRecordEndInTheFirstRead", many_callers, 1702 * 154,
-                                                 repeated_text(jane_export, 1702), repeated_text(jane_list, 1702)},
-                                         LogCase{"AtTheEndOfTheFirstRead", many_callers, 262'144,
-                                                 repeated_text(jane_export, 1702), repeated_text(jane_list, 1702)},
-                                         LogCase{"AtTheFirstRecordEndAfterTheFirstRead", many_callers, 1703 * 154,
-                                                 repeated_text(jane_export, 1703), repeated_text(jane_list, 1703)}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogReadFailure,
+    testing::Values(LogCase{"AtTheStart", two_callers, 0, "", ""},
+                    LogCase{"InsideTheFirstMarker", two_callers, 13, "", ""},
+                    LogCase{"InsideAFromLine", two_callers, 25, "", ""},
+                    LogCase{"InsideTheLastDetailLine", two_callers, 160, "", ""},
+                    LogCase{"BetweenCarriageReturnAndLineFeed", two_callers, 165, "", ""},
+                    LogCase{"AtTheEndOfARecord", two_callers, 166, jane_export, jane_list},
+                    LogCase{"InsideTheNextMarker", two_callers, 167, jane_export, jane_list},
+                    LogCase{"AtTheEndOfTheLog", two_callers, 273, jane_export + bob_export, jane_list + bob_list},
+                    LogCase{"AtTheLastRecordEndInTheFirstRead", many_callers, 1702 * 154,
+                            repeated_text(jane_export, 1702), repeated_text(jane_list, 1702)},
+                    LogCase{"AtTheEndOfTheFirstRead", many_callers, 262'144, repeated_text(jane_export, 1702),
+                            repeated_text(jane_list, 1702)},
+                    LogCase{"AtTheFirstRecordEndAfterTheFirstRead", many_callers, 1703 * 154,
+                            repeated_text(jane_export, 1703), repeated_text(jane_list, 1703)},
+                    LogCase{"AtAChunkEndInARecordOfALogScannedInThreads", log_in_chunks, 524'288,
+                            repeated_text(jane_export, 3404), repeated_text(jane_list, 3404)},
+                    LogCase{"AfterAChunkEndInARecordOfALogScannedInThreads", log_in_chunks, 524'300,
+                            repeated_text(jane_export, 3404), repeated_text(jane_list, 3404)},
+                    LogCase{"AtTheEndOfALogScannedInThreads", log_in_chunks, 3'080'000,
+                            repeated_text(jane_export, 20000), repeated_text(jane_list, 20000)}),
+    CaseName());
 
 struct CloseCase {
     const char* name;
