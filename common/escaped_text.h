@@ -199,6 +199,20 @@ Escaped append_escaped(char* to, std::string_view text)
     return {append_block<table>(to, block, length, marked), marked};
 }
 
+// Whether text holds one of table's marked bytes, sixteen at a time.
+template <const EscapeTable& table>
+bool holds_marked(std::string_view text)
+{
+    std::size_t at = 0;
+    for (; text.size() - at >= escape_block; at += escape_block)
+        if (block_bytes<table>(text.data() + at).marked != 0)
+            return true;
+    // The rest is copied into a block; its NULs are no marked byte.
+    char block[escape_block] = {};
+    std::memcpy(block, text.data() + at, text.size() - at);
+    return block_bytes<table>(block).marked != 0;
+}
+
 // Writes text through table, in pieces that out can reserve room for.
 template <const EscapeTable& table>
 void write_escaped(Output& out, std::string_view text)

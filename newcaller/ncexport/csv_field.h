@@ -46,10 +46,17 @@ inline bool starts_formula(char byte)
     }
 }
 
+// The bytes after which a spreadsheet that splits at semicolons or tabs
+// alone starts a cell.
+inline constexpr EscapeTable csv_cell_breaks = escape_table({}, ";\t");
+
 // Whether a cell starts inside text, after a semicolon or a tab, with a
-// formula sign.
+// formula sign.  Most quoted fields hold a comma and neither of those,
+// which one look at each sixteen bytes tells.
 inline bool starts_formula_inside(std::string_view text)
 {
+    if (!holds_marked<csv_cell_breaks>(text))
+        return false;
     for (std::size_t at = 1; at < text.size(); ++at)
         if ((text[at - 1] == ';' || text[at - 1] == '\t') && starts_formula(text[at]))
             return true;
