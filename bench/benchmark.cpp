@@ -39,6 +39,7 @@ struct Run {
 Run run(const std::vector<std::string>& command, const std::filesystem::path& directory, int processors = 0)
 {
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);

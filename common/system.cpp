@@ -499,8 +499,9 @@ Terminal terminal_of(int fd)
     terminal.present = true;
     if (std::setlocale(LC_CTYPE, "")) {
         const char* set = nl_langinfo(CODESET);
-        if (std::strlen(set) < sizeof terminal.character_set)
-            std::strcpy(terminal.character_set, set);
+        std::size_t length = std::strlen(set);
+        if (length < sizeof terminal.character_set)
+            std::memcpy(terminal.character_set, set, length + 1);
         std::setlocale(LC_CTYPE, "C");
     }
     return terminal;
@@ -512,7 +513,8 @@ bool convert_characters(const char* set, EncodedCharacter* characters, std::size
     if (*set == '\0')
         return false;
     iconv_t conversion = iconv_open(set, "UTF-8");
-    if (conversion == reinterpret_cast<iconv_t>(-1))
+    // iconv_open fails with (iconv_t)-1, an integer made a pointer by its API.
+    if (conversion == reinterpret_cast<iconv_t>(-1))  // NOLINT(performance-no-int-to-ptr)
         return false;
     for (std::size_t i = 0; i < count; ++i) {
         EncodedCharacter utf8 = characters[i];

@@ -130,7 +130,8 @@ private:
         return true;
     }
 
-    bool value(Json& value, int depth)
+    // A value holds values: the reader recurses, no deeper than deepest.
+    bool value(Json& value, int depth)  // NOLINT(misc-no-recursion)
     {
         if (depth > deepest)
             return false;
@@ -159,7 +160,7 @@ private:
         }
     }
 
-    bool object(Json& value, int depth)
+    bool object(Json& value, int depth)  // NOLINT(misc-no-recursion)
     {
         value.kind = Json::object;
         ++at_;
@@ -187,7 +188,7 @@ private:
         }
     }
 
-    bool array(Json& value, int depth)
+    bool array(Json& value, int depth)  // NOLINT(misc-no-recursion)
     {
         value.kind = Json::array;
         ++at_;

@@ -86,7 +86,7 @@ std::int16_t plain_leading_number(std::string_view text)
 std::int16_t plain_caller_number(std::string_view text)
 {
     std::size_t blank = text.rfind(' ');
-    return blank == std::string_view::npos ? 0 : plain_leading_number(text.substr(blank + 1));
+    return blank == std::string_view::npos ? std::int16_t{0} : plain_leading_number(text.substr(blank + 1));
 }
 
 std::string before_last_blank(std::string_view text)

@@ -15,7 +15,7 @@ constexpr std::size_t record_length = 254;
 constexpr std::size_t group_position = 52;
 constexpr std::size_t status_position = 54;
 constexpr std::size_t answers_position = 104;
-constexpr std::size_t answer_count = part_count * slot_count;
+constexpr std::size_t answer_count = std::size_t{part_count} * slot_count;
 
 // While reading MEMBERS the answers are counted by answer position and by
 // the answer byte itself, so that one record's 150 answers touch 150

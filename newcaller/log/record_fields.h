@@ -38,7 +38,7 @@ inline std::size_t before_last_blank(std::string_view text)
 // there is no blank there.
 inline std::int16_t number_after_blank(std::string_view text, std::size_t blank)
 {
-    return blank < text.size() ? leading_number(text.substr(blank + 1)) : 0;
+    return blank < text.size() ? leading_number(text.substr(blank + 1)) : std::int16_t{0};
 }
 
 // The leading number of what follows the last blank of text; 0 when text

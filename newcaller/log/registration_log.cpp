@@ -116,7 +116,7 @@ void LogReader::mark_line_feeds()
         // takes ncexport and nclist from 3.8 to 8.4 times the time of cat
         // (bench/run, x86-64).
         const __m128i line_feed = _mm_set1_epi8('\n');
-        for (int part = 0; part < 4; ++part) {
+        for (std::size_t part = 0; part < 4; ++part) {
             __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + 16 * part));
             auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, line_feed)));
             marks |= static_cast<std::uint64_t>(found) << (16 * part);

@@ -34,9 +34,9 @@ class LogReader {
 public:
 #ifdef TALVORK_SMALL_READS
     // The fuzz targets' logs are a few kilobytes; so are the reads there.
-    static constexpr std::size_t block_size = 4 * 1024;
+    static constexpr std::size_t block_size = std::size_t{4} * 1024;
 #else
-    static constexpr std::size_t block_size = 256 * 1024;
+    static constexpr std::size_t block_size = std::size_t{256} * 1024;
 #endif
     static_assert(block_size % 64 == 0, "line feeds are marked 64 at a time");
     // The first positioned read beyond whole_reads_until (read_from()).

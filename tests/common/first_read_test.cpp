@@ -51,10 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FirstReadCase{"NulFirstThenText",
                                   std::string("\0"
                                               "9\r\nFrom: AL 3\r\n",
-                                              15)
+                                              16)
                                       + eight,
                                   false, false},
-                    FirstReadCase{"FewNulsInText", std::string("9\r\nFrom: A\0L 3\r\nx\0y\r\n", 22), false, false}),
+                    FirstReadCase{"FewNulsInText", std::string("9\r\nFrom: A\0L 3\r\nx\0y\r\n", 21), false, false}),
     CaseName());
 
 }

@@ -4,9 +4,9 @@
 #include "printable.h"
 #include "terminal.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -17,7 +17,7 @@ Terminal terminal_in(const char* set)
 {
     Terminal terminal;
     terminal.present = true;
-    std::strcpy(terminal.character_set, set);
+    std::string_view(set).copy(terminal.character_set, sizeof terminal.character_set - 1);
     return terminal;
 }
 

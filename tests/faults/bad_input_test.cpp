@@ -193,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    two_members,
                    crlf_lines({"1", "   A. Yes",
+                               // Two literals, so that the escape ends before the A.
+                               // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                                "Before\x1a"
                                "After",
                                "   B. No", "&X"}),

@@ -296,7 +296,7 @@ TEST(LogInChunks, ScansOddLogsAsOneSequentialScanDoes)
         {"line feeds only", std::string(2000, '\n')},
         {"carriage returns only", std::string(2000, '\r')},
         {"1Ah first", "\x1a" + repeated_text(record, 5)},
-        {"a NUL in every line", repeated_text(std::string("9\0x\r\nFrom: A\0 1 2\r\n", 20), 50)},
+        {"a NUL in every line", repeated_text(std::string("9\0x\r\nFrom: A\0 1 2\r\n", 19), 50)},
         {"one byte", "9"},
         // What the first read shows is noted first, and the byte-order
         // mark is skipped, in the chunks' scan as in the sequential one.

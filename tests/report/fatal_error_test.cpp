@@ -76,6 +76,7 @@ TEST(ErrorClasses, AreTheSchemasEnum)
     for (const Json& item : classes->items)
         listed.push_back(item.text);
     std::vector<std::string> written;
+    written.reserve(error_class_count);
     for (int n = 0; n < error_class_count; ++n)
         written.push_back(error_class_text(static_cast<ErrorClass>(n)));
     EXPECT_EQ(listed, written);

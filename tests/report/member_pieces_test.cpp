@@ -37,6 +37,9 @@ struct Cut {
     int workspace = -1;
 };
 
+// A member record and its CR LF.
+constexpr std::size_t member_line = 256;
+
 Counted count(const FixtureDirectory& directory, bool two_groups, Cut cut, std::size_t block)
 {
     static TextInput input;
@@ -212,7 +215,7 @@ TEST(MembersInChunks, CountOddFilesAsOneSequentialReadDoes)
     const std::pair<const char*, std::string> files[] = {
         {"one long line", record + std::string(20000, 'x') + "\r\n" + record},
         {"1Ah first", "\x1a" + many},
-        {"1Ah at the middle line's start", many.substr(0, 32 * 256) + "\x1a" + many.substr(32 * 256)},
+        {"1Ah at the middle line's start", many.substr(0, 32 * member_line) + "\x1a" + many.substr(32 * member_line)},
         {"no last line end", many + record},
         {"CR last", many + record + "\r"},
         {"a few bytes", "T\r\nT"},
@@ -223,7 +226,7 @@ TEST(MembersInChunks, CountOddFilesAsOneSequentialReadDoes)
         {"UTF-16", utf16(many, true)},
         // Counted again from a 1Ah on, still judged by the first read.
         {"LF line ends, then a 1Ah",
-         record + "\n" + record + "\n" + many.substr(0, 32 * 256) + "\x1a" + many.substr(32 * 256)},
+         record + "\n" + record + "\n" + many.substr(0, 32 * member_line) + "\x1a" + many.substr(32 * member_line)},
     };
     FixtureDirectory directory;
     for (const auto& [name, members] : files) {
@@ -253,12 +256,12 @@ TEST(MembersInChunks, CountAgainAfterA1AhBeforeTheLastChunk)
         bool counted_again;
     };
     const Case cases[] = {
-        {"in the first chunk", 5 * 256, 5, true},
-        {"at a chunk's start", 16 * 256, 16, true},
+        {"in the first chunk", 5 * member_line, 5, true},
+        {"at a chunk's start", 16 * member_line, 16, true},
         // The record it cuts short still shows its status.
-        {"inside a record of a middle chunk", 40 * 256 + 100, 41, true},
-        {"in the last chunk", 56 * 256, 56, false},
-        {"at the very end", 64 * 256, 64, false},
+        {"inside a record of a middle chunk", 40 * member_line + 100, 41, true},
+        {"in the last chunk", 56 * member_line, 56, false},
+        {"at the very end", 64 * member_line, 64, false},
     };
     FixtureDirectory directory;
     for (const Case& test : cases) {
@@ -288,7 +291,7 @@ TEST(MembersInChunks, CountOnTheThreadsTheWorkspaceHolds)
         expect_same_count(directory, members, cut, 512, "random members");
 
         std::string marked = sixty_four_members();
-        marked.insert(40 * 256 + 100, 1, '\x1a');
+        marked.insert(40 * member_line + 100, 1, '\x1a');
         write_members(directory, marked);
         Counted counted = expect_same_count(directory, marked, cut, 512, "a 1Ah in a middle chunk");
         EXPECT_EQ(counted.active, 41u) << cut_name(cut);
@@ -310,10 +313,8 @@ std::string members_of_whole_lines(int records, int shift)
     for (int record = 0; record < records; ++record) {
         std::string answer(1, static_cast<char>('A' + record % 25));
         std::string line = member_record(record % 2 == 0 ? 'M' : 'F', 'T', {{1 + record % 5, answer}});
-        if (record == 0)
-            line.resize(static_cast<std::size_t>(254 - shift), 'Q');
-        else if (record == records - 1)
-            line.resize(static_cast<std::size_t>(254 + shift), 'Q');
+        int length = record == 0 ? 254 - shift : record == records - 1 ? 254 + shift : 254;
+        line.resize(static_cast<std::size_t>(length), 'Q');
         members += line + "\r\n";
     }
     return members;
@@ -482,13 +483,13 @@ TEST(MembersInChunks, CountAgainAfterAFailureBeforeTheLastChunk)
     };
     constexpr std::size_t none = std::string::npos;
     const Case cases[] = {
-        {"on from a middle chunk", none, 40 * 256 + 7, 0, true},
-        {"briefly in a middle chunk", none, 40 * 256 + 7, 40 * 256 + 8, true},
-        {"on from the last chunk", none, 56 * 256 + 7, 0, false},
-        {"briefly in the last chunk", none, 56 * 256 + 7, 56 * 256 + 8, false},
-        {"at the last byte", none, 64 * 256 - 1, 0, false},
-        {"in the last chunk after a 1Ah in a middle one", 40 * 256, 56 * 256 + 7, 0, true},
-        {"in the last chunk after a 1Ah in it", 50 * 256, 56 * 256 + 7, 0, false},
+        {"on from a middle chunk", none, 40 * member_line + 7, 0, true},
+        {"briefly in a middle chunk", none, 40 * member_line + 7, 40 * member_line + 8, true},
+        {"on from the last chunk", none, 56 * member_line + 7, 0, false},
+        {"briefly in the last chunk", none, 56 * member_line + 7, 56 * member_line + 8, false},
+        {"at the last byte", none, 64 * member_line - 1, 0, false},
+        {"in the last chunk after a 1Ah in a middle one", 40 * member_line, 56 * member_line + 7, 0, true},
+        {"in the last chunk after a 1Ah in it", 50 * member_line, 56 * member_line + 7, 0, false},
     };
     FixtureDirectory directory;
     for (const Case& test : cases) {

@@ -173,14 +173,16 @@ TEST(Talvork, TwoGroupReport)
     // that the argument was taken for "/2" alone; an argument without it
     // is noted as ignored all the same.
     const std::string why = ": its switches are /2, --json and --html\n";
-    for (const auto& [arguments, notes] :
-         {std::pair{std::vector<std::string>{"/2"}, std::string()},
-          {{"x/20"}, "TALVORK: taking 'x/20' for /2 alone" + why},
-          {{"report", "for/2groups"},
-           "TALVORK: ignoring 'report'" + why + "TALVORK: taking 'for/2groups' for /2 alone" + why},
-          {{"/2", "--htlm"}, "TALVORK: ignoring '--htlm'" + why},
-          {{"--htlm", "/2", "/2"}, "TALVORK: ignoring '--htlm'" + why},
-          {{"--html/2", "a/2b"}, "TALVORK: taking '--html/2 a/2b' for /2 alone" + why}}) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"/2"}, ""},
+        {{"x/20"}, "TALVORK: taking 'x/20' for /2 alone" + why},
+        {{"report", "for/2groups"},
+         "TALVORK: ignoring 'report'" + why + "TALVORK: taking 'for/2groups' for /2 alone" + why},
+        {{"/2", "--htlm"}, "TALVORK: ignoring '--htlm'" + why},
+        {{"--htlm", "/2", "/2"}, "TALVORK: ignoring '--htlm'" + why},
+        {{"--html/2", "a/2b"}, "TALVORK: taking '--html/2 a/2b' for /2 alone" + why},
+    };
+    for (const auto& [arguments, notes] : cases) {
         ProgramResult result = talvork(directory, arguments);
         expect_report(result.output, expected);
         EXPECT_EQ(result.status, 1);

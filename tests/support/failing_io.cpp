@@ -85,6 +85,9 @@ ssize_t failing_pread(int fd, void* into, std::size_t count, long long offset)
 
 }
 
+// __read_chk and its kin are the C library's own names, reserved to it:
+// they are defined here to stand in for its calls.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" ssize_t read(int fd, void* into, std::size_t count)
 {
     return failing_read(fd, into, count);
@@ -114,6 +117,7 @@ extern "C" ssize_t __pread64_chk(int fd, void* into, std::size_t count, off64_t 
 {
     return failing_pread(fd, into, count, offset);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 extern "C" int close(int fd)
 {

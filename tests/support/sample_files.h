@@ -24,7 +24,7 @@ inline std::string member_record(char group, char status,
     record[52] = group;
     record[54] = status;
     for (const auto& [part, answers] : answers_by_part)
-        record.replace(static_cast<std::size_t>(104 + 30 * (part - 1)), answers.size(), answers);
+        record.replace(104 + 30 * (static_cast<std::size_t>(part) - 1), answers.size(), answers);
     return record;
 }
 
