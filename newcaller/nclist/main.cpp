@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr CommandLine<LogScan> command_line = {
+constexpr CommandLine command_line = {
     .program = nclist_name,
     .about =
         "Writes one line of at most 79 characters for every new caller in the\n"
@@ -18,7 +18,10 @@ constexpr CommandLine<LogScan> command_line = {
         "read, or when standard output or a note cannot be written.\n",
 };
 
-constexpr LogTool nclist = {command_line, list_log};
+// The one form, which takes no option.
+constexpr LogScan scans[] = {list_log};
+
+constexpr LogTool nclist = {command_line, scans};
 
 }
 
