@@ -27,10 +27,6 @@ const FormOption forms[] = {
      "          for showing and printing."},
 };
 
-// The writer of each form, and last the default one, the text report.
-ReportWriter* const writers[] = {&json, &html, &text};
-static_assert(std::size(writers) == std::size(forms) + 1, "a writer for each form option and the default form");
-
 const CommandLine command_line = {
     .program = talvork_name,
     .about =
@@ -62,6 +58,10 @@ const CommandLine command_line = {
         "usage error.\n",
     .options_are = "its switches are",
 };
+
+// The writer of each form, and last the default one, the text report.
+ReportWriter* const writers[] = {&json, &html, &text};
+static_assert(std::size(writers) == std::size(forms) + 1, "a writer for each form option and the default form");
 
 }
 

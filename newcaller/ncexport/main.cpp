@@ -16,10 +16,6 @@ constexpr FormOption forms[] = {
     {"--json", "JSON Lines: one object per new caller."},
 };
 
-// The scan of each form, and last the default one, the tab-separated lines.
-constexpr LogScan scans[] = {export_log<csv_export>, export_log<json_export>, export_log<text_export>};
-static_assert(std::size(scans) == std::size(forms) + 1, "a scan for each form option and the default form");
-
 constexpr CommandLine command_line = {
     .program = ncexport_name,
     .about =
@@ -40,6 +36,10 @@ constexpr CommandLine command_line = {
         "usage error.\n",
     .options_are = "its only options are",
 };
+
+// The scan of each form, and last the default one, the tab-separated lines.
+constexpr LogScan scans[] = {export_log<csv_export>, export_log<json_export>, export_log<text_export>};
+static_assert(std::size(scans) == std::size(forms) + 1, "a scan for each form option and the default form");
 
 constexpr LogTool ncexport = {command_line, scans};
 
