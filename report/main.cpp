@@ -20,14 +20,14 @@ TextReportWriter text(out);
 JsonReportWriter json(out);
 HtmlReportWriter html(out);
 
-const FormOption forms[] = {
+constexpr FormOption forms[] = {
     {"--json", "the report as one JSON document, for programs."},
     {"--html",
      "the report as one HTML page with a bar for each percentage,\n"
      "          for showing and printing."},
 };
 
-const CommandLine command_line = {
+constexpr CommandLine command_line = {
     .program = talvork_name,
     .about =
         "Prints the statistics report of the members' questionnaire answers to\n"
@@ -61,7 +61,8 @@ const CommandLine command_line = {
 
 // The writer of each form, and last the default one, the text report.
 ReportWriter* const writers[] = {&json, &html, &text};
-static_assert(std::size(writers) == std::size(forms) + 1, "a writer for each form option and the default form");
+static_assert(std::size(writers) == command_line.forms.size() + 1,
+              "a writer for each form option and the default form");
 
 }
 

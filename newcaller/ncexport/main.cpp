@@ -39,7 +39,7 @@ constexpr CommandLine command_line = {
 
 // The scan of each form, and last the default one, the tab-separated lines.
 constexpr LogScan scans[] = {export_log<csv_export>, export_log<json_export>, export_log<text_export>};
-static_assert(std::size(scans) == std::size(forms) + 1, "a scan for each form option and the default form");
+static_assert(std::size(scans) == command_line.forms.size() + 1, "a scan for each form option and the default form");
 
 constexpr LogTool ncexport = {command_line, scans};
 

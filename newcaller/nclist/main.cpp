@@ -1,6 +1,8 @@
 #include "list_log.h"
 #include "log_tool.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr CommandLine command_line = {
@@ -20,6 +22,7 @@ constexpr CommandLine command_line = {
 
 // The one form, which takes no option.
 constexpr LogScan scans[] = {list_log};
+static_assert(std::size(scans) == command_line.forms.size() + 1, "a scan for each form option and the default form");
 
 constexpr LogTool nclist = {command_line, scans};
 
