@@ -102,7 +102,7 @@ namespace {
 
 bool is_option(const CommandLine& line, std::string_view argument)
 {
-    if (argument == line.switch_name)
+    if (!line.switch_name.empty() && argument == line.switch_name)
         return true;
     for (const FormOption& form : line.forms)
         if (argument == form.option)

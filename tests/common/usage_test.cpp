@@ -97,6 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"OneForm", &one_form, {"--html"}, "prog: ignoring '--html': its only options are --json\n"},
         ArgumentsCase{
             "NoOptions", &no_options, {"--json", "/2"}, "prog: ignoring '--json /2': it takes no arguments\n"},
+        // An empty argument is an argument too, where there is no switch
+        // it could be taken for.
+        ArgumentsCase{"EmptyArgument", &no_options, {""}, "prog: ignoring '': it takes no arguments\n"},
+        ArgumentsCase{
+            "EmptyArgumentBesideAForm", &one_form, {"--json", ""}, "prog: ignoring '': its only options are --json\n"},
         // The program's name is no argument.
         ArgumentsCase{"NoArguments", &no_options, {}, ""}),
     CaseName());
