@@ -93,7 +93,7 @@ bool has_two_group_switch(int argc, const char* const argv[])
     return false;
 }
 
-void read_command_line(ReportState& state, int argc, const char* const argv[], const CommandLine<ReportWriter*>& line,
+void read_command_line(ReportState& state, int argc, const char* const argv[], const CommandLine& line,
                        Output& diagnostics)
 {
     state.two_groups = has_two_group_switch(argc, argv);

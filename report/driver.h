@@ -23,7 +23,7 @@ bool has_two_group_switch(int argc, const char* const argv[]);
 // form options of line has a meaning, and a note on diagnostics says so of
 // anything else; another note tells which arguments were taken for "/2"
 // because they hold it inside other text.
-void read_command_line(ReportState& state, int argc, const char* const argv[], const CommandLine<ReportWriter*>& line,
+void read_command_line(ReportState& state, int argc, const char* const argv[], const CommandLine& line,
                        Output& diagnostics);
 
 // Takes group letters 1 and 2 from the first two characters of the second

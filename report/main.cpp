@@ -7,6 +7,8 @@
 #include "text_writer.h"
 #include "usage.h"
 
+#include <iterator>
+
 namespace {
 
 ReportState state;
@@ -18,15 +20,14 @@ TextReportWriter text(out);
 JsonReportWriter json(out);
 HtmlReportWriter html(out);
 
-// The text report is the default form.
-const FormOption<ReportWriter*> forms[] = {
-    {"--json", &json, "the report as one JSON document, for programs."},
-    {"--html", &html,
+constexpr FormOption forms[] = {
+    {"--json", "the report as one JSON document, for programs."},
+    {"--html",
      "the report as one HTML page with a bar for each percentage,\n"
      "          for showing and printing."},
 };
 
-const CommandLine<ReportWriter*> command_line = {
+constexpr CommandLine command_line = {
     .program = talvork_name,
     .about =
         "Prints the statistics report of the members' questionnaire answers to\n"
@@ -58,6 +59,11 @@ const CommandLine<ReportWriter*> command_line = {
     .options_are = "its switches are",
 };
 
+// The writer of each form, and last the default one, the text report.
+ReportWriter* const writers[] = {&json, &html, &text};
+static_assert(std::size(writers) == command_line.forms.size() + 1,
+              "a writer for each form option and the default form");
+
 }
 
 int main(int argc, char* argv[])
@@ -69,7 +75,7 @@ int main(int argc, char* argv[])
         return finish_output(out, diagnostics, talvork_name, 2);
     read_command_line(state, argc, argv, command_line, diagnostics);
 
-    ReportWriter& writer = *form != nullptr ? *(*form)->chooses : text;
+    ReportWriter& writer = *writers[*form];
     // The JSON and HTML are UTF-8 already, with no control byte in them.
     if (&writer == &text)
         out.show_on(terminal_of(standard_output()));

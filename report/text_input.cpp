@@ -26,11 +26,7 @@ void TextInput::attach(int fd)
     error_ = 0;
     ended_ = false;
     first_read_ = true;
-    lone_line_feeds_ = false;
-    lone_carriage_returns_ = false;
-    byte_order_mark_ = false;
-    doubled_carriage_returns_ = false;
-    utf16_ = false;
+    first_read_shows_ = {};
     position_ = 0;
     length_ = 0;
 }
@@ -115,11 +111,11 @@ void TextInput::look_at_first_read(const char* read, std::size_t count)
     first_read_ = false;
     std::string_view first(read, count);
     const char* line_end = find_line_end(read, read, read + count);
-    lone_line_feeds_ = line_end == nullptr && std::memchr(read, '\n', count) != nullptr;
-    lone_carriage_returns_ = lines_end_in_lone_cr(first);
-    byte_order_mark_ = first.starts_with(utf8_byte_order_mark);
-    doubled_carriage_returns_ = line_end != nullptr && line_end > read && line_end[-1] == '\r';
-    utf16_ = looks_like_utf16(first);
+    first_read_shows_.lone_line_feeds = line_end == nullptr && std::memchr(read, '\n', count) != nullptr;
+    first_read_shows_.lone_carriage_returns = lines_end_in_lone_cr(first);
+    first_read_shows_.byte_order_mark = first.starts_with(utf8_byte_order_mark);
+    first_read_shows_.doubled_carriage_returns = line_end != nullptr && line_end > read && line_end[-1] == '\r';
+    first_read_shows_.utf16 = looks_like_utf16(first);
 }
 
 std::string_view TextInput::read_line_across_reads(std::size_t keep)

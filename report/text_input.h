@@ -78,11 +78,11 @@ public:
     // EF BB BF.  doubled_carriage_returns(): its first line ends CR CR LF.
     // utf16(): it looks like UTF-16 (first_read.h), whose CR LF is no pair
     // of bytes.
-    bool lone_line_feeds() const { return lone_line_feeds_; }
-    bool lone_carriage_returns() const { return lone_carriage_returns_; }
-    bool byte_order_mark() const { return byte_order_mark_; }
-    bool doubled_carriage_returns() const { return doubled_carriage_returns_; }
-    bool utf16() const { return utf16_; }
+    bool lone_line_feeds() const { return first_read_shows_.lone_line_feeds; }
+    bool lone_carriage_returns() const { return first_read_shows_.lone_carriage_returns; }
+    bool byte_order_mark() const { return first_read_shows_.byte_order_mark; }
+    bool doubled_carriage_returns() const { return first_read_shows_.doubled_carriage_returns; }
+    bool utf16() const { return first_read_shows_.utf16; }
 
     static constexpr std::size_t line_limit = 256;
     // The most one read asks for.  The fuzz targets' inputs are a few
@@ -134,11 +134,13 @@ private:
     int error_ = 0;
     bool ended_ = true;
     bool first_read_ = true;
-    bool lone_line_feeds_ = false;
-    bool lone_carriage_returns_ = false;
-    bool byte_order_mark_ = false;
-    bool doubled_carriage_returns_ = false;
-    bool utf16_ = false;
+    struct FirstReadShows {
+        bool lone_line_feeds = false;
+        bool lone_carriage_returns = false;
+        bool byte_order_mark = false;
+        bool doubled_carriage_returns = false;
+        bool utf16 = false;
+    } first_read_shows_;
     std::size_t position_ = 0;
     std::size_t length_ = 0;
     char held_[line_limit];

@@ -15,7 +15,7 @@ Output diagnostics(standard_error());
 
 int run_log_tool(int argc, char* argv[], const LogTool& tool)
 {
-    const CommandLine<LogScan>& line = tool.command_line;
+    const CommandLine& line = tool.command_line;
     if (auto status = answer_usage_request(argc, argv, line, out, diagnostics))
         return *status;
 
@@ -24,7 +24,7 @@ int run_log_tool(int argc, char* argv[], const LogTool& tool)
         return finish_output(out, diagnostics, line.program, 2);
     // The default form, the log's bytes as they are, is what a terminal
     // must be kept from obeying; the others are UTF-8 with no control byte.
-    if (*form == nullptr)
+    if (*form == line.forms.size())
         out.show_on(terminal_of(standard_output()));
     note_arguments(diagnostics, argc, argv, line, "ignoring ", "");
     int status;
@@ -34,8 +34,7 @@ int run_log_tool(int argc, char* argv[], const LogTool& tool)
         report_log_error(diagnostics, line.program, "open", errno);
         status = 1;
     } else {
-        LogScan scan = *form != nullptr ? (*form)->chooses : tool.default_scan;
-        status = scan(log_fd, out, diagnostics);
+        status = tool.scans[*form](log_fd, out, diagnostics);
         close_file(log_fd);
     }
     return finish_output(out, diagnostics, line.program, status);

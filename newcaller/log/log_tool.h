@@ -4,15 +4,17 @@
 #include "registration_log.h"
 #include "usage.h"
 
+#include <span>
+
 // What a log tool does with the open registration log: write to out, note
 // left-out records on diagnostics, and return the exit status.
 using LogScan = int (*)(int log_fd, Output& out, Output& diagnostics);
 
-// A log tool's command line: the scan of each output form, the default
-// scan for none.
+// A log tool's command line, and the scan of each of its form options in
+// their order, then the default form's.
 struct LogTool {
-    CommandLine<LogScan> command_line;
-    LogScan default_scan;
+    CommandLine command_line;
+    std::span<const LogScan> scans;
 };
 
 // The whole run of a log tool: answers --help and --version, opens the

@@ -1,6 +1,7 @@
 #include "registration_log.h"
 
 #include "first_read.h"
+#include "line_feed_marks.h"
 #include "open_by_name.h"
 #include "record_fields.h"
 #include "system.h"
@@ -8,10 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 int open_log()
 {
@@ -108,25 +105,8 @@ std::size_t LogReader::read_length(std::size_t room)
 void LogReader::mark_line_feeds()
 {
     mark_words_ = (end_ + 63) / 64;
-    for (std::size_t word = 0; word < mark_words_; ++word) {
-        const char* characters = buffer_ + word * 64;
-        std::uint64_t marks = 0;
-#if defined(__SSE2__)
-        // Sixteen characters at a time.  The loop below, one at a time,
-        // takes ncexport and nclist from 3.8 to 8.4 times the time of cat
-        // (bench/run, x86-64).
-        const __m128i line_feed = _mm_set1_epi8('\n');
-        for (std::size_t part = 0; part < 4; ++part) {
-            __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + 16 * part));
-            auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, line_feed)));
-            marks |= static_cast<std::uint64_t>(found) << (16 * part);
-        }
-#else
-        for (std::size_t at = 0; at < 64; ++at)
-            marks |= static_cast<std::uint64_t>(characters[at] == '\n') << at;
-#endif
-        line_feeds_[word] = marks;
-    }
+    for (std::size_t word = 0; word < mark_words_; ++word)
+        line_feeds_[word] = line_feed_marks(buffer_ + word * 64);
     if (end_ % 64 != 0)
         line_feeds_[mark_words_ - 1] &= (std::uint64_t{1} << (end_ % 64)) - 1;
     mark_word_ = 0;
@@ -249,7 +229,10 @@ bool LogReader::next_record(std::uint64_t& marker_line)
 
 // Lets read_line() leave the next record_lines lines in the buffer when they
 // all end there and it holds no NUL; otherwise they are copied as they are
-// read.
+// read.  Copying every line, a block each, makes a sequential scan 2 to 3%
+// slower: on the benchmark's log of 100,000 records ncexport takes 118
+// million instructions instead of 109 and nclist 114 instead of 109, and on
+// 1,000,000 records on one processor 155 ms instead of 151.
 void LogReader::hold_record()
 {
     // Reading on moves what is left to the front of the buffer; it is done

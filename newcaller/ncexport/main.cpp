@@ -4,18 +4,19 @@
 #include "log_tool.h"
 #include "text_export.h"
 
+#include <iterator>
+
 namespace {
 
-// The tab-separated lines are the default form.
-constexpr FormOption<LogScan> forms[] = {
-    {"--csv", export_log<csv_export>,
+constexpr FormOption forms[] = {
+    {"--csv",
      "the same fields as CSV (RFC 4180) under a header row; an\n"
      "          apostrophe goes before what a spreadsheet would take for a\n"
      "          formula."},
-    {"--json", export_log<json_export>, "JSON Lines: one object per new caller."},
+    {"--json", "JSON Lines: one object per new caller."},
 };
 
-constexpr CommandLine<LogScan> command_line = {
+constexpr CommandLine command_line = {
     .program = ncexport_name,
     .about =
         "Writes one tab-separated line for every new caller in the registration\n"
@@ -36,7 +37,11 @@ constexpr CommandLine<LogScan> command_line = {
     .options_are = "its only options are",
 };
 
-constexpr LogTool ncexport = {command_line, export_log<text_export>};
+// The scan of each form, and last the default one, the tab-separated lines.
+constexpr LogScan scans[] = {export_log<csv_export>, export_log<json_export>, export_log<text_export>};
+static_assert(std::size(scans) == command_line.forms.size() + 1, "a scan for each form option and the default form");
+
+constexpr LogTool ncexport = {command_line, scans};
 
 }
 

@@ -1,9 +1,11 @@
 #include "list_log.h"
 #include "log_tool.h"
 
+#include <iterator>
+
 namespace {
 
-constexpr CommandLine<LogScan> command_line = {
+constexpr CommandLine command_line = {
     .program = nclist_name,
     .about =
         "Writes one line of at most 79 characters for every new caller in the\n"
@@ -18,7 +20,11 @@ constexpr CommandLine<LogScan> command_line = {
         "read, or when standard output or a note cannot be written.\n",
 };
 
-constexpr LogTool nclist = {command_line, list_log};
+// The one form, which takes no option.
+constexpr LogScan scans[] = {list_log};
+static_assert(std::size(scans) == command_line.forms.size() + 1, "a scan for each form option and the default form");
+
+constexpr LogTool nclist = {command_line, scans};
 
 }
 

@@ -11,25 +11,26 @@
 namespace {
 
 // A program of three forms and a switch, as one more form would make of
-// TALVORK; the choice is the form's number.
-constexpr FormOption<int> three_forms[] = {
-    {"--json", 1, "one JSON document."},
-    {"--html", 2, "one HTML page,\n          for printing."},
-    {"--csv", 3, "CSV."},
+// TALVORK; what each form chooses is its number, 0 for the default form.
+constexpr FormOption three_forms[] = {
+    {"--json", "one JSON document."},
+    {"--html", "one HTML page,\n          for printing."},
+    {"--csv", "CSV."},
 };
-constexpr CommandLine<int> with_switch = {.program = "prog",
-                                          .about = "Does it.\n",
-                                          .switch_name = "/2",
-                                          .switch_help = "two groups.",
-                                          .forms = three_forms,
-                                          .closing = "Exit status: 0.\n",
-                                          .options_are = "its switches are"};
-constexpr CommandLine<int> one_form = {.program = "prog",
-                                       .about = "Does it.\n",
-                                       .forms = std::span(three_forms, 1),
-                                       .closing = "Exit status: 0.\n",
-                                       .options_are = "its only options are"};
-constexpr CommandLine<int> no_options = {.program = "prog", .about = "Does it.\n", .closing = "Exit status: 0.\n"};
+constexpr int form_numbers[] = {1, 2, 3, 0};
+constexpr CommandLine with_switch = {.program = "prog",
+                                     .about = "Does it.\n",
+                                     .switch_name = "/2",
+                                     .switch_help = "two groups.",
+                                     .forms = three_forms,
+                                     .closing = "Exit status: 0.\n",
+                                     .options_are = "its switches are"};
+constexpr CommandLine one_form = {.program = "prog",
+                                  .about = "Does it.\n",
+                                  .forms = std::span(three_forms, 1),
+                                  .closing = "Exit status: 0.\n",
+                                  .options_are = "its only options are"};
+constexpr CommandLine no_options = {.program = "prog", .about = "Does it.\n", .closing = "Exit status: 0.\n"};
 
 TEST(CommandLine, UsageTextListsTheTableInItsOrder)
 {
@@ -68,7 +69,7 @@ std::vector<const char*> with_program_name(const char* program, const std::vecto
 
 struct ArgumentsCase {
     const char* name;
-    const CommandLine<int>* line;
+    const CommandLine* line;
     std::vector<const char*> arguments;
     std::string notes;
 };
@@ -96,6 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"OneForm", &one_form, {"--html"}, "prog: ignoring '--html': its only options are --json\n"},
         ArgumentsCase{
             "NoOptions", &no_options, {"--json", "/2"}, "prog: ignoring '--json /2': it takes no arguments\n"},
+        // An empty argument is an argument too, where there is no switch
+        // it could be taken for.
+        ArgumentsCase{"EmptyArgument", &no_options, {""}, "prog: ignoring '': it takes no arguments\n"},
+        ArgumentsCase{
+            "EmptyArgumentBesideAForm", &one_form, {"--json", ""}, "prog: ignoring '': its only options are --json\n"},
         // The program's name is no argument.
         ArgumentsCase{"NoArguments", &no_options, {}, ""}),
     CaseName());
@@ -157,7 +163,7 @@ TEST_P(FormChoice, IsTheOptionGivenAsAWholeArgument)
     std::string notes = written([&](Output& diagnostics) {
         auto form = chosen_form(static_cast<int>(argv.size()), argv.data(), with_switch, diagnostics);
         if (form)
-            chosen = *form == nullptr ? 0 : (*form)->chooses;
+            chosen = form_numbers[*form];
     });
     EXPECT_EQ(chosen, GetParam().chosen);
     EXPECT_EQ(notes, GetParam().notes);

@@ -118,15 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
                                with_bytes(member_record('M', 'T', {{1, "B"}}), {{253, '\r'}}), "\n\r"}),
                    questionnaire,
                    report("3", answers("   1  33%", "   2  67%"))},
-        // The two records read as one line, the first 254 characters of which
-        // are the first record.
-        ReportCase{"LineFeedsAlone",
-                   {},
-                   "",
-                   member_record('M', 'T', {{1, "A"}}) + "\n" + member_record('M', 'T', {{1, "B"}}) + "\n",
-                   questionnaire,
-                   report("1", answers("   1 100%", "   0   0%")),
-                   lone_line_feeds("MEMBERS")},
         ReportCase{"CarriageReturnsAlone",
                    {},
                    "",
@@ -206,13 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
                    crlf_lines({"1", garbage(), "   A. Yes", "&X"}),
                    report("2", {garbage().substr(0, 80), "   1  50%   A. Yes", ""})},
         ReportCase{"GarbageHeader", {}, "", two_members, crlf_lines({garbage(), "   A. Yes", "&X"}), report("2", {})},
-        ReportCase{"LineFeedsAlone",
-                   {},
-                   "",
-                   two_members,
-                   "1\n   A. Yes\n&X\n",
-                   report("2", {}),
-                   lone_line_feeds("MULTIPLE.1")},
         ReportCase{"CarriageReturnsAlone",
                    {},
                    "",
@@ -267,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(Menus, BadReportInput,
                          CaseName());
 
 // The notes from the first read of each file, MENUS (for /2, when given),
-// MEMBERS and the part files given, in that order; no more.
+// MEMBERS and the part files given, in that order; no more.  Where a case
+// gives the report after its heading, it shows what the note warns of.
 struct FileNotesCase {
     const char* name;
     std::string menus;
@@ -275,6 +260,7 @@ struct FileNotesCase {
     std::vector<std::string> parts;
     std::string errors;
     int status = 0;
+    std::vector<std::string> after_heading = {};
 };
 
 class FileNotes : public testing::TestWithParam<FileNotesCase> { };
@@ -294,6 +280,8 @@ TEST_P(FileNotes, SayHowEachFileWasWritten)
     TimedRun run = run_keeping_inputs(talvork_program, arguments, directory);
     EXPECT_EQ(run.result.errors, c.errors);
     EXPECT_EQ(run.result.status, c.status);
+    if (!c.after_heading.empty())
+        expect_report(run.result.output, crlf_lines(c.after_heading));
 }
 
 const std::string menus = crlf_lines({"GROUPS", "MF"});
@@ -318,6 +306,26 @@ INSTANTIATE_TEST_SUITE_P(
                       lone_carriage_returns("MENUS") + no_second_line,
                       1},
         FileNotesCase{"MenusInUtf16", utf16(menus, false), two_members, {}, utf16_note("MENUS") + no_second_line, 1},
+        // A file whose lines end in LF alone reads as one long line: MENUS
+        // has no second line, the two records of MEMBERS are one whose first
+        // 254 characters are the first record, and a part file's section is
+        // its title alone.
+        FileNotesCase{
+            "MenusOfLineFeeds", "GROUPS\nMF\n", two_members, {}, lone_line_feeds("MENUS") + no_second_line, 1},
+        FileNotesCase{"MembersOfLineFeeds",
+                      "",
+                      member_record('M', 'T', {{1, "A"}}) + "\n" + member_record('M', 'T', {{1, "B"}}) + "\n",
+                      {questionnaire},
+                      lone_line_feeds("MEMBERS"),
+                      0,
+                      report("1", answers("   1 100%", "   0   0%"))},
+        FileNotesCase{"PartFileOfLineFeeds",
+                      "",
+                      two_members,
+                      {"1\n   A. Yes\n&X\n"},
+                      lone_line_feeds("MULTIPLE.1"),
+                      0,
+                      report("2", {})},
         FileNotesCase{"MembersInUtf16WithMark",
                       "",
                       "\xFF\xFE" + utf16(two_members, true),
@@ -330,7 +338,12 @@ INSTANTIATE_TEST_SUITE_P(
                       carriage_return_lines({member_record('M', 'T'), member_record('F', 'T')}),
                       {questionnaire, utf16(questionnaire, true), "", carriage_return_lines({"1", "   A. Yes"}), ""},
                       lone_carriage_returns("MEMBERS") + utf16_note("MULTIPLE.2")
-                          + lone_carriage_returns("MULTIPLE.4")}),
+                          + lone_carriage_returns("MULTIPLE.4")},
+        FileNotesCase{"LineFeedsNotCarriedIntoTheNext",
+                      "",
+                      two_members,
+                      {"1\n   A. Yes\n&X\n", "", questionnaire},
+                      lone_line_feeds("MULTIPLE.1")}),
     CaseName());
 
 TEST(BadReportInput, MenusEndedByItsEndMarkAfterOneLine)

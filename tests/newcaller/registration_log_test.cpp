@@ -284,11 +284,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, CallerNumber,
 
 // A record's lines are left in the buffer when the whole record fits there,
 // and must stay valid until all of them are read.  The record is put at
-// every position across the end of the first block: short, with a line that
-// fits only once the buffer has been read on, and with a line longer than
-// the buffer.  Each line is checked after the last one has been read.
+// every position across the end of the first block, and across its middle,
+// from where on the reader reads on before a record that does not end in
+// the buffer: short, with a line that fits only once the buffer has been
+// read on, and with a line longer than the buffer.  Each line is checked
+// after the last one has been read.  The next record comes right after it,
+// or after more lines than a read takes, so that a read made while a record
+// is held would write over its lines.  One log serves every position: the
+// reader starts where the descriptor stands, inside the line before the
+// record.
 TEST(HeldRecord, KeepsEveryLineOfARecordAcrossTheBlockEnd)
 {
+    const std::string heard = "Heard of us\r\n";
+    const std::size_t later_lines = block / heard.size() + 2;
+    std::string later;
+    for (std::size_t i = 0; i < later_lines; ++i)
+        later += heard;
+    const std::size_t starts[][2] = {{block / 2 - 300, block / 2 + 8}, {block - 300, block + 8}};
+    const std::size_t before = block + 8;
+
     for (std::size_t long_line : {std::size_t{12}, block / 2 + 1, block + 100}) {
         const std::vector<std::string> sent = {
             "From: ANN LEE 12",       "To: SYSOP",   "Date: 1/2/93 10:00", "Subject: New Caller/HI", "", "TOWN, 12345",
@@ -299,22 +313,30 @@ TEST(HeldRecord, KeepsEveryLineOfARecordAcrossTheBlockEnd)
         for (const std::string& line : sent)
             record += line + "\r\n";
 
-        for (std::size_t start = block - 300; start <= block + 8; ++start) {
-            OpenLog file(repeated(start - 1, 'x') + "\n" + record + "9\r\nFrom: BO 3\r\n");
-            auto log = std::make_unique<LogReader>(file.fd());
-            std::uint64_t marker_line = 0;
-            ASSERT_TRUE(log->next_record(marker_line));
-            EXPECT_EQ(marker_line, 2u);
-            Line lines[record_lines];
-            for (Line& line : lines)
-                log->read_line(line);
-            for (std::size_t i = 0; i < record_lines; ++i)
-                ASSERT_EQ(lines[i].view(), kept[i]) << "record at " << start << ", line " << i;
-            ASSERT_TRUE(log->next_record(marker_line));
-            EXPECT_EQ(marker_line, 12u);
-            log->skip_prefix("From: ");
-            log->read_line(lines[0]);
-            EXPECT_EQ(lines[0].view(), "BO 3");
+        for (bool far : {false, true}) {
+            OpenLog file(repeated(before - 1, 'x') + "\n" + record + (far ? later : "") + "9\r\nFrom: BO 3\r\n");
+            const std::uint64_t next_marker_line = 12 + (far ? later_lines : 0);
+            for (const auto& [first, last] : starts) {
+                for (std::size_t start = first; start <= last; ++start) {
+                    ASSERT_EQ(lseek(file.fd(), static_cast<off_t>(before - start), SEEK_SET),
+                              static_cast<off_t>(before - start));
+                    auto log = std::make_unique<LogReader>(file.fd());
+                    std::uint64_t marker_line = 0;
+                    ASSERT_TRUE(log->next_record(marker_line));
+                    EXPECT_EQ(marker_line, 2u);
+                    Line lines[record_lines];
+                    for (Line& line : lines)
+                        log->read_line(line);
+                    for (std::size_t i = 0; i < record_lines; ++i)
+                        ASSERT_EQ(lines[i].view(), kept[i])
+                            << "record at " << start << ", line " << i << (far ? ", far from the next" : "");
+                    ASSERT_TRUE(log->next_record(marker_line));
+                    EXPECT_EQ(marker_line, next_marker_line);
+                    log->skip_prefix("From: ");
+                    log->read_line(lines[0]);
+                    EXPECT_EQ(lines[0].view(), "BO 3");
+                }
+            }
         }
     }
 }
