@@ -13,7 +13,9 @@
 // The registration log the service keeps in the current directory.
 inline constexpr char log_name[] = "realname";
 
-// A record is a marker line and the lines after it that the tools read.
+// A record is a marker line and the record_lines lines after it that the
+// tools read: From, a spare line, Date, Subject, a spare line and four
+// detail lines.
 inline constexpr std::size_t record_lines = 9;
 
 // Opens the registration log; returns the descriptor, or -1 with errno set.

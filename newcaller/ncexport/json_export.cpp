@@ -4,7 +4,7 @@
 
 // The longest line: seven strings of a log line each, a caller number of up
 // to six characters, and the keys and punctuation around them, which take
-// 86 characters of the 128 left for them.
+// 85 characters of the 128 left for them.
 constexpr std::size_t json_line_room = 7 * json_string_room(log_line_limit) + 6 + 128;
 static_assert(json_line_room <= Output::capacity, "an Output can reserve a line's room");
 
