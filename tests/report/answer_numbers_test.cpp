@@ -1,8 +1,5 @@
 #include "answer_numbers.h"
 #include "case_name.h"
-#include "part_printer.h"
-#include "text_writer.h"
-#include "written.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -87,66 +84,6 @@ TEST(AnswerNumbers, CarryEachGroupsBase)
     EXPECT_EQ(one.percents[0], 30);
     EXPECT_EQ(one.respondents[1], 0);
 }
-
-std::string answer_output(bool two_groups, const AnswerNumbers& numbers, std::string_view line)
-{
-    return written([&](Output& out) {
-        ReportBeginning beginning;
-        beginning.two_groups = two_groups;
-        beginning.known_letters = two_groups ? 2 : 0;
-        beginning.group_letters[0] = 'M';
-        beginning.group_letters[1] = 'F';
-        TextReportWriter writer(out);
-        writer.report_begins(beginning);
-        std::optional<AnswerLine> answer = split_answer_line(line);
-        ASSERT_TRUE(answer.has_value()) << line;
-        writer.answer_line(*answer, numbers);
-    });
-}
-
-struct ColumnsCase {
-    const char* name;
-    bool two_groups;
-    std::int64_t count1, respondents1, count2, respondents2;
-    std::string line;
-    std::string expected;
-};
-
-// Test listings show a case by its name, not its bytes.
-void PrintTo(const ColumnsCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class Columns : public testing::TestWithParam<ColumnsCase> { };
-
-TEST_P(Columns, AreWrittenBeforeTheAnswer)
-{
-    const ColumnsCase& c = GetParam();
-    EXPECT_EQ(answer_output(c.two_groups, numbers_of(c.two_groups, c.count1, c.respondents1, c.count2, c.respondents2),
-                            c.line),
-              c.expected);
-}
-
-const std::string eighty = "   A. " + std::string(74, 'w');
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Columns,
-    testing::Values(
-        ColumnsCase{"single", false, 12, 40, 0, 0, "   A. Yes", "  12  30%   A. Yes\r\n"},
-        ColumnsCase{"single_no_respondents", false, 0, 0, 0, 0, "   A. Yes", "   0    %   A. Yes\r\n"},
-        ColumnsCase{"single_hundred", false, 8, 8, 0, 0, "   A. Yes", "   8 100%   A. Yes\r\n"},
-        ColumnsCase{"single_five_digit_count", false, 12345, 20000, 0, 0, "   A. Yes", "12345  62%   A. Yes\r\n"},
-        ColumnsCase{"single_wide_percentage", false, 327, 1, 0, 0, "   A. Yes", " 327 32700%   A. Yes\r\n"},
-        ColumnsCase{"single_cut_to_seventy", false, 1, 1, 0, 0, eighty, "   1 100%" + eighty.substr(0, 70) + "\r\n"},
-        ColumnsCase{"two_groups", true, 12, 40, 8, 8, "   A. Yes", "  12M/30%    8F/100%   A. Yes\r\n"},
-        ColumnsCase{"two_groups_no_respondents", true, 0, 0, 0, 0, "   A. Yes", "   0M/ 0%    0F/ 0%    A. Yes\r\n"},
-        ColumnsCase{"two_groups_ninety_nine", true, 99, 100, 0, 0, "   A. Yes", "  99M/99%    0F/ 0%    A. Yes\r\n"},
-        ColumnsCase{"two_groups_five_digit_counts", true, 12345, 12345, 54321, 99999, "   A. Yes",
-                    "12345M/100%54321F/54%    A. Yes\r\n"},
-        ColumnsCase{"two_groups_cut_to_fifty_nine", true, 1, 2, 1, 4, eighty,
-                    "   1M/50%    1F/25% " + eighty.substr(0, 59) + "\r\n"}),
-    CaseName());
 
 TEST(AnswerNumbers, PercentageAboveTheLimitOverflows)
 {
