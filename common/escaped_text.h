@@ -29,10 +29,11 @@ struct EscapeTable {
     // The printable ASCII bytes that are escaped.
     char specials[4];
     std::size_t special_count;
-    // Bytes that the writer of the form asks about, whatever they become:
-    // a CSV field that holds one is quoted.
-    char marked[4];
-    std::size_t marked_count;
+    // Bytes that the writer of the form asks about, whatever they become,
+    // in two sets: a CSV field that holds one of the first is quoted, and
+    // a cell can start after one of the second.
+    char marked[2][4];
+    std::size_t marked_count[2];
     std::size_t longest;
 };
 
@@ -47,7 +48,8 @@ constexpr bool is_printable_ascii(unsigned byte)
     return byte >= 0x20 && byte < 0x7F;
 }
 
-constexpr EscapeTable escape_table(std::initializer_list<Escape> escapes, std::string_view marked = {})
+constexpr EscapeTable escape_table(std::initializer_list<Escape> escapes, std::string_view marked = {},
+                                   std::string_view marked_apart = {})
 {
     EscapeTable table{};
     for (unsigned byte = 0; byte < 256; ++byte) {
@@ -71,8 +73,11 @@ constexpr EscapeTable escape_table(std::initializer_list<Escape> escapes, std::s
         }
         table.longest = std::max<std::size_t>(table.longest, table.lengths[byte]);
     }
-    std::copy_n(marked.begin(), std::min(marked.size(), std::size(table.marked)), table.marked);
-    table.marked_count = marked.size();
+    const std::string_view sets[] = {marked, marked_apart};
+    for (std::size_t set = 0; set < 2; ++set) {
+        std::copy_n(sets[set].begin(), std::min(sets[set].size(), std::size(table.marked[set])), table.marked[set]);
+        table.marked_count[set] = sets[set].size();
+    }
     return table;
 }
 
@@ -88,11 +93,20 @@ constexpr std::size_t escaped_room(const EscapeTable& table, std::size_t length)
 }
 
 // What a block holds: bit i of escaped set where its byte i does not stay
-// as it is, of marked where byte i is one of the table's marked bytes.
+// as it is, of marked[set] where byte i is one of the table's marked bytes
+// of that set.
 struct BlockBytes {
     unsigned escaped;
-    unsigned marked;
+    unsigned marked[2];
 };
+
+// Whether byte is one of table's marked bytes of set.
+template <const EscapeTable& table>
+bool is_marked(char byte, std::size_t set)
+{
+    return std::find(table.marked[set], table.marked[set] + table.marked_count[set], byte)
+        != table.marked[set] + table.marked_count[set];
+}
 
 // One byte at a time: the twin of block_bytes(), which the tests hold
 // equal to it.
@@ -103,17 +117,19 @@ BlockBytes block_bytes_one_by_one(const char* block)
     for (std::size_t at = 0; at < escape_block; ++at) {
         char byte = block[at];
         found.escaped |= static_cast<unsigned>(!table.as_is[static_cast<unsigned char>(byte)]) << at;
-        bool marked =
-            std::find(table.marked, table.marked + table.marked_count, byte) != table.marked + table.marked_count;
-        found.marked |= static_cast<unsigned>(marked) << at;
+        for (std::size_t set = 0; set < 2; ++set)
+            found.marked[set] |= static_cast<unsigned>(is_marked<table>(byte, set)) << at;
     }
     return found;
 }
 
+// Always inlined: a call, with its result through memory, costs more than
+// the test.
 template <const EscapeTable& table>
-BlockBytes block_bytes(const char* block)
+[[gnu::always_inline]] inline BlockBytes block_bytes(const char* block)
 {
-    static_assert(table.special_count <= std::size(table.specials) && table.marked_count <= std::size(table.marked),
+    static_assert(table.special_count <= std::size(table.specials)
+                      && std::max(table.marked_count[0], table.marked_count[1]) <= std::size(table.marked[0]),
                   "four bytes of each kind at most are tested at once");
 #if defined(__SSE2__)
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
@@ -123,21 +139,18 @@ BlockBytes block_bytes(const char* block)
     __m128i special = _mm_setzero_si128();
     for (std::size_t i = 0; i < table.special_count; ++i)
         special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(table.specials[i])));
-    __m128i marked = _mm_setzero_si128();
-    for (std::size_t i = 0; i < table.marked_count; ++i)
-        marked = _mm_or_si128(marked, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(table.marked[i])));
-    return {~static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, printable))) & 0xFFFF,
-            static_cast<unsigned>(_mm_movemask_epi8(marked))};
+    BlockBytes found{~static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, printable))) & 0xFFFF, {}};
+    for (std::size_t set = 0; set < 2; ++set) {
+        __m128i marked = _mm_setzero_si128();
+        for (std::size_t i = 0; i < table.marked_count[set]; ++i)
+            marked = _mm_or_si128(marked, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(table.marked[set][i])));
+        found.marked[set] = static_cast<unsigned>(_mm_movemask_epi8(marked));
+    }
+    return found;
 #else
     return block_bytes_one_by_one<table>(block);
 #endif
 }
-
-// Where append_escaped() stopped, and whether text held a marked byte.
-struct Escaped {
-    char* end;
-    bool marked;
-};
 
 // Writes the first length bytes of block at to, each through table.
 template <const EscapeTable& table>
@@ -151,15 +164,18 @@ char* append_each_escaped(char* to, const char* block, std::size_t length)
     return to;
 }
 
-// Writes the first length bytes of block at to, block having a block's
-// characters, and notes in marked whether they hold a marked byte.
-template <const EscapeTable& table>
-char* append_block(char* to, const char* block, std::size_t length, bool& marked)
+// Bit i set for each of the first length bytes of a block.
+constexpr unsigned first_bytes(std::size_t length)
 {
-    BlockBytes found = block_bytes<table>(block);
-    unsigned taken = (1u << length) - 1;
-    marked |= (found.marked & taken) != 0;
-    if ((found.escaped & taken) == 0) {
+    return length >= escape_block ? 0xFFFF : (1u << length) - 1;
+}
+
+// Writes the first length bytes of block at to, block having a block's
+// characters.
+template <const EscapeTable& table>
+char* append_block(char* to, const char* block, std::size_t length)
+{
+    if ((block_bytes<table>(block).escaped & first_bytes(length)) == 0) {
         std::memcpy(to, block, escape_block);
         return to + length;
     }
@@ -169,48 +185,71 @@ char* append_block(char* to, const char* block, std::size_t length, bool& marked
 // Writes text at to through table and returns the end; to has
 // escaped_room(table, text.size()) characters of room.  Only text is read.
 template <const EscapeTable& table>
-Escaped append_escaped(char* to, std::string_view text)
+char* append_escaped(char* to, std::string_view text)
 {
     const char* from = text.data();
     std::size_t length = text.size();
-    bool marked = false;
     std::size_t at = 0;
     for (; length - at >= escape_block; at += escape_block)
-        to = append_block<table>(to, from + at, escape_block, marked);
+        to = append_block<table>(to, from + at, escape_block);
     std::size_t left = length - at;
     if (left == 0)
-        return {to, marked};
+        return to;
     if (length >= escape_block) {
         // The block that ends the text.  Where its bytes all stay as they
         // are, so did those before the last few, which were written
         // already: the block is written again over them.
         const char* last = from + length - escape_block;
-        BlockBytes found = block_bytes<table>(last);
-        marked |= found.marked != 0;
-        if (found.escaped == 0) {
+        if (block_bytes<table>(last).escaped == 0) {
             std::memcpy(to + left - escape_block, last, escape_block);
-            return {to + left, marked};
+            return to + left;
         }
-        return {append_each_escaped<table>(to, from + at, left), marked};
+        return append_each_escaped<table>(to, from + at, left);
     }
     // A text shorter than a block is copied into one.
     char block[escape_block] = {};
     std::memcpy(block, from, length);
-    return {append_block<table>(to, block, length, marked), marked};
+    return append_block<table>(to, block, length);
 }
 
-// Whether text holds one of table's marked bytes, sixteen at a time.
-template <const EscapeTable& table>
-bool holds_marked(std::string_view text)
+// A padded text can be read in whole blocks: the characters after it up to
+// the end of its last block are there to be read, as they are after a log
+// line.  The routines below read it so.  A log's fields are short, and
+// copying the last few bytes of each into a block of their own, looking
+// again at the last block, and moving a quoted field to put the quote
+// first kept ncexport's CSV at 1.6 times the default form's time on one
+// processor; with a padded field looked at once before it is written it
+// takes 1.3 times (1,000,000 records).
+
+// The characters that a padded text of length bytes takes.
+constexpr std::size_t padded_size(std::size_t length)
 {
-    std::size_t at = 0;
-    for (; text.size() - at >= escape_block; at += escape_block)
-        if (block_bytes<table>(text.data() + at).marked != 0)
-            return true;
-    // The rest is copied into a block; its NULs are no marked byte.
-    char block[escape_block] = {};
-    std::memcpy(block, text.data() + at, text.size() - at);
-    return block_bytes<table>(block).marked != 0;
+    return (length + escape_block - 1) / escape_block * escape_block;
+}
+
+// append_escaped() for a padded text.
+template <const EscapeTable& table>
+char* append_escaped_padded(char* to, std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size(); at += escape_block)
+        to = append_block<table>(to, text.data() + at, std::min(text.size() - at, escape_block));
+    return to;
+}
+
+// What a padded text holds, as block_bytes() says of a block, the bits of
+// all its blocks in one.  Inlined, as block_bytes() is.
+template <const EscapeTable& table>
+[[gnu::always_inline]] inline BlockBytes padded_text_bytes(std::string_view text)
+{
+    BlockBytes held{};
+    for (std::size_t at = 0; at < text.size(); at += escape_block) {
+        BlockBytes found = block_bytes<table>(text.data() + at);
+        unsigned taken = first_bytes(text.size() - at);
+        held.escaped |= found.escaped & taken;
+        for (std::size_t set = 0; set < 2; ++set)
+            held.marked[set] |= found.marked[set] & taken;
+    }
+    return held;
 }
 
 // Writes text through table, in pieces that out can reserve room for.
@@ -221,7 +260,7 @@ void write_escaped(Output& out, std::string_view text)
     static_assert(escaped_room(table, piece_size) <= Output::capacity, "an Output can reserve a piece's room");
     for (std::size_t at = 0; at < text.size(); at += piece_size) {
         std::string_view piece = text.substr(at, piece_size);
-        out.commit(append_escaped<table>(out.reserve(escaped_room(table, piece.size())), piece).end);
+        out.commit(append_escaped<table>(out.reserve(escaped_room(table, piece.size())), piece));
     }
 }
 

@@ -3,7 +3,7 @@
 char* append_json_string(char* to, std::string_view text)
 {
     *to++ = '"';
-    to = append_escaped<json_escapes>(to, text).end;
+    to = append_escaped_padded<json_escapes>(to, text);
     *to++ = '"';
     return to;
 }

@@ -18,7 +18,8 @@ constexpr std::size_t json_string_room(std::size_t length)
 }
 
 // Writes text as a JSON string, in double quotes, at to and returns the
-// end; to has json_string_room(text.size()) characters of room.
+// end; to has json_string_room(text.size()) characters of room, and text
+// is padded (see escaped_text.h), as a log line is.
 char* append_json_string(char* to, std::string_view text);
 
 // Writes text as a JSON string, in double quotes.

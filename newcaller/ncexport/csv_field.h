@@ -1,10 +1,11 @@
 #pragma once
 
 #include "escaped_text.h"
+#include "log_line.h"
 #include "output.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 // Text of the registration log in a CSV field (RFC 4180): each byte as its
@@ -17,15 +18,17 @@
 // a spreadsheet shows it as text and never as a formula, even one that
 // splits at semicolons or tabs alone and so starts a cell inside the
 // quotes; the CSV is thus not the exact text, which the other forms are.
-inline constexpr EscapeTable csv_escapes = escape_table({{'"', "\"\""}}, ",;\"\t");
+// The table's marked bytes are those that quote a field, then those after
+// which a cell starts.
+inline constexpr EscapeTable csv_escapes = escape_table({{'"', "\"\""}}, ",;\"\t", ";\t");
 
 // The room that append_csv_field() needs for length bytes of text: the
-// quotes and the apostrophe besides the text.  An apostrophe inside the
+// text escaped or a line's block, and the quotes and the apostrophe.  An apostrophe inside the
 // field follows a semicolon or a tab, which take one byte where the
 // escapes leave room for three.
 constexpr std::size_t csv_field_room(std::size_t length)
 {
-    return escaped_room(csv_escapes, length) + 3;
+    return std::max(escaped_room(csv_escapes, length), line_copy_size) + 3;
 }
 
 // Spreadsheets take a field that starts so for a formula, which a caller
@@ -46,17 +49,10 @@ inline bool starts_formula(char byte)
     }
 }
 
-// The bytes after which a spreadsheet that splits at semicolons or tabs
-// alone starts a cell.
-inline constexpr EscapeTable csv_cell_breaks = escape_table({}, ";\t");
-
 // Whether a cell starts inside text, after a semicolon or a tab, with a
-// formula sign.  Most quoted fields hold a comma and neither of those,
-// which one look at each sixteen bytes tells.
+// formula sign.
 inline bool starts_formula_inside(std::string_view text)
 {
-    if (!holds_marked<csv_cell_breaks>(text))
-        return false;
     for (std::size_t at = 1; at < text.size(); ++at)
         if ((text[at - 1] == ';' || text[at - 1] == '\t') && starts_formula(text[at]))
             return true;
@@ -67,31 +63,33 @@ inline bool starts_formula_inside(std::string_view text)
 // a field is rare.
 char* append_guarded_csv_field(char* to, std::string_view text);
 
-// Writes text as a CSV field at to and returns the end; to has
-// csv_field_room(text.size()) characters of room.
+// Writes text, the first characters of a log line, as a CSV field at to
+// and returns the end; to has csv_field_room(text.size()) characters of
+// room.  The text is looked at before it is written, so that the quote
+// and the apostrophe go first and the text is written once, where it
+// stays: most fields are printable ASCII, copied as a block of a line.
 inline char* append_csv_field(char* to, std::string_view text)
 {
-    bool guarded = !text.empty() && starts_formula(text.front());
-    auto [end, quoted] = append_escaped<csv_escapes>(to, text);
+    BlockBytes found = padded_text_bytes<csv_escapes>(text);
+    bool quoted = found.marked[0] != 0;
     // Only a field that holds a semicolon or a tab can start a cell
-    // inside, and such a field is quoted.
-    if (quoted && starts_formula_inside(text))
+    // inside; most quoted fields hold a comma and neither.
+    if (found.marked[1] != 0 && starts_formula_inside(text))
         return append_guarded_csv_field(to, text);
-    // Whether the field is quoted is known only once it is written; then
-    // it moves to make room for the quote and the apostrophe.
-    if (quoted || guarded) {
-        std::size_t before = std::size_t{quoted} + std::size_t{guarded};
-        std::memmove(to + before, to, static_cast<std::size_t>(end - to));
-        end += before;
-        if (quoted)
-            *to++ = '"';
-        if (guarded)
-            *to = '\'';
-        if (quoted)
-            *end++ = '"';
+    if (quoted)
+        *to++ = '"';
+    if (!text.empty() && starts_formula(text.front()))
+        *to++ = '\'';
+    if (found.escaped != 0) {
+        to = append_escaped_padded<csv_escapes>(to, text);
+    } else {
+        copy_line_block(to, text.data());
+        to += text.size();
     }
-    return end;
+    if (quoted)
+        *to++ = '"';
+    return to;
 }
 
-// Writes text, at most a log line, as a CSV field.
+// Writes text as a CSV field, as much of it as a log line keeps.
 void write_csv_field(Output& out, std::string_view text);

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "escaped_text.h"
 #include "log_line.h"
 #include "output.h"
 
 #include <cstddef>
 #include <cstdint>
+
+// The forms read a field sixteen bytes at a time up to the end of its last
+// block: a line has room for that.
+static_assert(line_copy_size >= padded_size(log_line_limit), "a log line is padded");
 
 // A new caller's record as ncexport reads it.  Each field is the first
 // length characters of a line of the record.

@@ -74,8 +74,10 @@ std::string html_by_rules(std::string_view text)
 struct Form {
     std::string name;
     std::string (*by_rules)(std::string_view text);
-    // The fast writer and the room it is given.
+    // The fast writer, the characters it may read from the text's start
+    // and the room it is given.
     char* (*append)(char* to, std::string_view text);
+    std::size_t (*readable)(std::size_t length);
     std::size_t (*room)(std::size_t length);
     BlockBytes (*block_bytes)(const char* block);
     BlockBytes (*block_bytes_one_by_one)(const char* block);
@@ -87,26 +89,29 @@ void PrintTo(const Form& form, std::ostream* out)
 }
 
 const Form forms[] = {
-    {"Json", json_by_rules, append_json_string, json_string_room, block_bytes<json_escapes>,
+    {"Json", json_by_rules, append_json_string, padded_size, json_string_room, block_bytes<json_escapes>,
      block_bytes_one_by_one<json_escapes>},
-    {"Csv", csv_by_rules, append_csv_field, csv_field_room, block_bytes<csv_escapes>,
-     block_bytes_one_by_one<csv_escapes>},
-    {"Html", html_by_rules, [](char* to, std::string_view text) { return append_escaped<html_escapes>(to, text).end; },
-     [](std::size_t length) { return escaped_room(html_escapes, length); }, block_bytes<html_escapes>,
-     block_bytes_one_by_one<html_escapes>},
+    {"Csv", csv_by_rules, append_csv_field, [](std::size_t) { return line_copy_size; }, csv_field_room,
+     block_bytes<csv_escapes>, block_bytes_one_by_one<csv_escapes>},
+    {"Html", html_by_rules, [](char* to, std::string_view text) { return append_escaped<html_escapes>(to, text); },
+     [](std::size_t length) { return length; }, [](std::size_t length) { return escaped_room(html_escapes, length); },
+     block_bytes<html_escapes>, block_bytes_one_by_one<html_escapes>},
 };
 
 // What form's fast writer makes of text.  The text lies in memory of its
-// own size and the writer writes into just its room, both on the heap,
-// where AddressSanitizer sees a read past the text or a write past the
-// room; a write before the start shows in the bytes before it.
+// own size, or as far as the writer may read, and the writer writes into
+// just its room, both on the heap, where AddressSanitizer sees a read past
+// that or a write past the room; a write before the start shows in the
+// bytes before it.  What follows the text holds bytes that every form
+// escapes.
 std::string appended(const Form& form, std::string_view text)
 {
     std::vector<char> own(text.begin(), text.end());
+    own.resize(form.readable(text.size()), '"');
     constexpr std::size_t before = 16;
     std::vector<char> buffer(before + form.room(text.size()), '\x55');
     char* start = buffer.data() + before;
-    char* end = form.append(start, {own.data(), own.size()});
+    char* end = form.append(start, {own.data(), text.size()});
     if (std::string_view(buffer.data(), before) != std::string(before, '\x55'))
         return "(written before its start)";
     if (end < start || end > buffer.data() + buffer.size())
@@ -203,7 +208,8 @@ TEST_P(FieldWriter, TestsABlockAsOneByteAtATimeDoes)
             BlockBytes fast = form.block_bytes(block.data());
             BlockBytes one_by_one = form.block_bytes_one_by_one(block.data());
             ASSERT_EQ(fast.escaped, one_by_one.escaped) << printable(block);
-            ASSERT_EQ(fast.marked, one_by_one.marked) << printable(block);
+            ASSERT_EQ(fast.marked[0], one_by_one.marked[0]) << printable(block);
+            ASSERT_EQ(fast.marked[1], one_by_one.marked[1]) << printable(block);
         }
     }
 }
