@@ -23,9 +23,9 @@
 inline constexpr EscapeTable csv_escapes = escape_table({{'"', "\"\""}}, ",;\"\t", ";\t");
 
 // The room that append_csv_field() needs for length bytes of text: the
-// text escaped or a line's block, and the quotes and the apostrophe.  An apostrophe inside the
-// field follows a semicolon or a tab, which take one byte where the
-// escapes leave room for three.
+// text escaped or a line's block, and the quotes and the apostrophe.  An
+// apostrophe inside the field follows a semicolon or a tab, which take one
+// byte where the escapes leave room for three.
 constexpr std::size_t csv_field_room(std::size_t length)
 {
     return std::max(escaped_room(csv_escapes, length), line_copy_size) + 3;
