@@ -4,7 +4,6 @@
 #include "output.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>

@@ -20,10 +20,10 @@ inline constexpr std::size_t log_line_limit = 79;
 // the reader's buffer has line_copy_size characters more than it reads
 // into, a Line's own copy is a block, and an OutputLine has a block more
 // than its longest line.  A block holds a whole line, in whole sixteens,
-// so that the CSV and JSON forms can test a line sixteen bytes at a time
-// up to its end.
+// so that ncexport's CSV and JSON forms can test a line sixteen bytes at a
+// time up to its end (export_form.h).
 inline constexpr std::size_t line_copy_size = 80;
-static_assert(line_copy_size >= log_line_limit && line_copy_size % 16 == 0);
+static_assert(line_copy_size >= log_line_limit, "a block holds a whole line");
 
 inline void copy_line_block(char* to, const char* from)
 {

@@ -100,15 +100,21 @@ void note_left_out(LeftOut& left_out, std::uint64_t marker_line, const Output& o
 
 namespace {
 
+// The exit status of a scan that a read failure with errno error ended,
+// or none (0): 1 after a failure, which it notes, else 0.
+int scan_status(Output& diagnostics, std::string_view program, int error)
+{
+    if (error == 0)
+        return 0;
+    report_log_error(diagnostics, program, "read", error);
+    return 1;
+}
+
 int scan_in_order(LogReader& log, Output& out, Output& diagnostics, std::string_view program, RecordScan scan)
 {
     LeftOut left_out = {&diagnostics, program};
     scan(log, out, left_out);
-    if (log.error() != 0) {
-        report_log_error(diagnostics, program, "read", log.error());
-        return 1;
-    }
-    return 0;
+    return scan_status(diagnostics, program, log.error());
 }
 
 // What each thread of the threaded scan reads and writes with.
@@ -460,11 +466,7 @@ int scan_log_in_chunks(int log_fd, Output& out, Output& diagnostics, std::string
                    .program = program};
     run_together(workspace.threads + 1, scan_chunks, &split);
     how.rescans = split.rescans;
-    if (split.status != 0) {
-        report_log_error(diagnostics, program, "read", split.status);
-        return 1;
-    }
-    return 0;
+    return scan_status(diagnostics, program, split.status);
 }
 
 int scan_log(int log_fd, Output& out, Output& diagnostics, std::string_view program, RecordScan scan)

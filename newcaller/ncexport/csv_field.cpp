@@ -20,12 +20,3 @@ char* append_guarded_csv_field(char* to, std::string_view text)
     *to++ = '"';
     return to;
 }
-
-void write_csv_field(Output& out, std::string_view text)
-{
-    char padded[line_copy_size] = {};
-    text = text.substr(0, log_line_limit);
-    std::copy(text.begin(), text.end(), padded);
-    char* to = out.reserve(csv_field_room(text.size()));
-    out.commit(append_csv_field(to, {padded, text.size()}));
-}

@@ -90,6 +90,3 @@ inline char* append_csv_field(char* to, std::string_view text)
         *to++ = '"';
     return to;
 }
-
-// Writes text as a CSV field, as much of it as a log line keeps.
-void write_csv_field(Output& out, std::string_view text);

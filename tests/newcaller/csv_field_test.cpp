@@ -1,5 +1,6 @@
 #include "case_name.h"
 #include "csv_field.h"
+#include "log_line.h"
 #include "printable.h"
 #include "written.h"
 
@@ -13,6 +14,16 @@ struct CsvCase {
     std::string text;
     std::string field;
 };
+
+// Writes text, at most a log line, as a CSV field, from a line's block as
+// ncexport does.
+void write_csv_field(Output& out, const std::string& text)
+{
+    ASSERT_LE(text.size(), log_line_limit);
+    char line[line_copy_size] = {};
+    text.copy(line, text.size());
+    out.commit(append_csv_field(out.reserve(csv_field_room(text.size())), {line, text.size()}));
+}
 
 class CsvField : public testing::TestWithParam<CsvCase> { };
 
