@@ -1,13 +1,6 @@
 #include "note.h"
 
-namespace {
-
-bool is_control_byte(unsigned char byte)
-{
-    return byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F);
-}
-
-}
+#include "terminal.h"
 
 void begin_note(Output& diagnostics, std::string_view program)
 {
@@ -45,7 +38,7 @@ void write_escaped(Output& diagnostics, std::string_view text)
         auto byte = static_cast<unsigned char>(character);
         if (byte == '\\') {
             diagnostics.write("\\\\");
-        } else if (!is_control_byte(byte)) {
+        } else if (!is_control_or_c1(byte)) {
             diagnostics.put(character);
         } else if (byte >= '\a' && byte <= '\r') {
             diagnostics.put('\\');

@@ -30,12 +30,6 @@ bool is_control(unsigned byte)
     return byte < 0x20 || byte == 0x7F;
 }
 
-// What a terminal of one byte a character obeys: C0, DEL and C1.
-bool is_control_or_c1(unsigned byte)
-{
-    return is_control(byte) || (byte >= 0x80 && byte < 0xA0);
-}
-
 // A character that the terminal will not take for a control.  In the sets
 // of several bytes a character (EUC-JP, GB18030) a byte 80h to 9Fh only
 // begins or continues one.

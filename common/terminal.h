@@ -24,6 +24,14 @@
 // the next line, and a part file with LF line ends then reads as it was
 // written.  A CR alone could go back over a line and hide it, so it shows
 // as its picture, or '?'.
+
+// Whether byte is one that a terminal of one byte a character obeys: C0,
+// DEL and C1.
+constexpr bool is_control_or_c1(unsigned byte)
+{
+    return byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0);
+}
+
 class TerminalFilter {
 public:
     // Chosen once at the start: makes the table of what each byte shows
