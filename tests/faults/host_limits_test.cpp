@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iterator>
+#include <regex>
 
 namespace {
 
@@ -86,13 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
                     StackCase{"List", nclist_program, {}, "realname", jane + jane, jane_list + jane_list}),
     CaseName());
 
+// Where an output holds the time of the run, which two runs may not share:
+// the first line of TALVORK's report, the time element of its page.
+enum class TimeOfRun { none, first_line, page_time };
+
 struct AddressSpaceCase {
     const char* name;
     std::string program;
     std::vector<std::string> arguments;
     void (*write_files)(const FixtureDirectory&);
-    // TALVORK's report, whose first line holds the time of the run.
-    bool report = false;
+    TimeOfRun time = TimeOfRun::none;
     // By hand, after the report's first line; empty where only the
     // unlimited run's is held to.
     std::string output = {};
@@ -115,6 +120,17 @@ std::string after_first_line(const std::string& output)
     return end == std::string::npos ? output : output.substr(end + 2);
 }
 
+// The page with its time element, which must be there in its form, taken
+// out.
+std::string without_page_time(const std::string& page)
+{
+    static const std::regex time(R"(<time datetime="[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}">)"
+                                 R"([0-9]{4}-[0-9]{2}-[0-9]{2} at [0-9]{2}:[0-9]{2}:[0-9]{2}</time>)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(page.begin(), page.end(), time), std::sregex_iterator()), 1)
+        << "one time element in the page";
+    return std::regex_replace(page, time, "<time>");
+}
+
 // 8 MiB of address space hold the C and C++ libraries and the programs'
 // fixed buffers, and no more: TALVORK's threaded count and the log tools'
 // threaded scan take their memory only when they run, and run on fewer
@@ -131,13 +147,15 @@ TEST_P(SmallAddressSpace, IsEnoughForTheWholeRun)
     EXPECT_EQ(unlimited.status, 0);
     EXPECT_EQ(limited.status, 0);
     EXPECT_EQ(limited.errors, unlimited.errors);
-    if (c.report) {
+    using enum TimeOfRun;
+    if (c.time == first_line)
         expect_report(limited.output, after_first_line(unlimited.output));
-    } else {
+    else if (c.time == page_time)
+        EXPECT_EQ(without_page_time(limited.output), without_page_time(unlimited.output));
+    else
         EXPECT_EQ(limited.output, unlimited.output);
-    }
     if (!c.output.empty()) {
-        EXPECT_EQ(c.report ? after_first_line(unlimited.output) : unlimited.output, c.output);
+        EXPECT_EQ(c.time == first_line ? after_first_line(unlimited.output) : unlimited.output, c.output);
     }
 }
 
@@ -179,20 +197,20 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, SmallAddressSpace,
     testing::Values(
         AddressSpaceCase{"ReportVersion", talvork_program, {"--version"}, no_files},
-        AddressSpaceCase{"ExampleReport", talvork_program, {}, example_files, true},
-        AddressSpaceCase{"ExamplePage", talvork_program, {"/2", "--html"}, example_files},
+        AddressSpaceCase{"ExampleReport", talvork_program, {}, example_files, TimeOfRun::first_line},
+        AddressSpaceCase{"ExamplePage", talvork_program, {"/2", "--html"}, example_files, TimeOfRun::page_time},
         AddressSpaceCase{"ThreadedCount",
                          talvork_program,
                          {},
                          members_counted_in_threads,
-                         true,
+                         TimeOfRun::first_line,
                          crlf_lines({"192 active callers", "", "", "*** MULTIPLE.1 ***", "", "Do you like the board?",
                                      "  96  50%   A. Yes", "  96  50%   B. No", ""})},
         AddressSpaceCase{"ThreadedCountInTwoGroups",
                          talvork_program,
                          {"/2"},
                          members_counted_in_threads,
-                         true,
+                         TimeOfRun::first_line,
                          crlf_lines({"192 active callers", "", "", "*** MULTIPLE.1 ***", "", "Do you like the board?",
                                      "  96M/100%   0F/ 0%    A. Yes", "   0M/ 0%   96F/100%   B. No", ""})},
         AddressSpaceCase{"ExampleExport", ncexport_program, {}, example_files},
@@ -202,16 +220,24 @@ INSTANTIATE_TEST_SUITE_P(
                          ncexport_program,
                          {"--csv"},
                          long_log,
-                         false,
+                         TimeOfRun::none,
                          "name,caller,date,detail1,detail2,detail3,detail4,subject,status\r\n"
                              + repeated_text("JANE DOE,1234,03/15/93,first detail,second detail,third detail,fourth "
                                              "detail,FIRST CALL,NEW\r\n",
                                              20000)},
-        AddressSpaceCase{"LongList", nclist_program, {}, long_log, false, repeated_text(jane_list, 20000)},
-        AddressSpaceCase{
-            "ThreadedExport", ncexport_program, {}, log_scanned_in_threads, false, repeated_text(jane_export, 56000)},
-        AddressSpaceCase{
-            "ThreadedList", nclist_program, {}, log_scanned_in_threads, false, repeated_text(jane_list, 56000)}),
+        AddressSpaceCase{"LongList", nclist_program, {}, long_log, TimeOfRun::none, repeated_text(jane_list, 20000)},
+        AddressSpaceCase{"ThreadedExport",
+                         ncexport_program,
+                         {},
+                         log_scanned_in_threads,
+                         TimeOfRun::none,
+                         repeated_text(jane_export, 56000)},
+        AddressSpaceCase{"ThreadedList",
+                         nclist_program,
+                         {},
+                         log_scanned_in_threads,
+                         TimeOfRun::none,
+                         repeated_text(jane_list, 56000)}),
     CaseName());
 
 }
