@@ -6,6 +6,7 @@
 // NUL, 1Ah and read failures fall on every kind of edge, and a chunk's own
 // scan often starts inside a record and must be taken up further on.
 #include "export_log.h"
+#include "failing_read.h"
 #include "fixture_directory.h"
 #include "list_log.h"
 #include "log_file.h"
@@ -383,33 +384,12 @@ TEST(LogInChunks, PipeIsScannedInOneThread)
 
 #if defined(FAILING_IO_PRELOADED)
 
-// Makes reads of realname fail from offset bad on (up to good_again, when
-// given) while alive.
-class ReadFailure {
-public:
-    ReadFailure(std::size_t bad, std::size_t good_again = 0)
-    {
-        setenv("FAILING_READ_FILE", "realname", 1);
-        setenv("FAILING_READ_AFTER", std::to_string(bad).c_str(), 1);
-        if (good_again > 0)
-            setenv("FAILING_READ_UNTIL", std::to_string(good_again).c_str(), 1);
-    }
-    ~ReadFailure()
-    {
-        unsetenv("FAILING_READ_FILE");
-        unsetenv("FAILING_READ_AFTER");
-        unsetenv("FAILING_READ_UNTIL");
-    }
-    ReadFailure(const ReadFailure&) = delete;
-    ReadFailure& operator=(const ReadFailure&) = delete;
-};
-
 // The failure is reported where the sequential scan meets it, after the
 // same lines and notes, and not where a 1Ah came before it.
 void expect_same_failure(const FixtureDirectory& directory, const std::string& log, const LogChunks& how,
                          std::size_t bad, std::size_t good_again, const std::string& label)
 {
-    ReadFailure failure(bad, good_again);
+    ReadFailure failure("realname", bad, good_again);
     int fd = open_for_reading((directory.path() / "realname").c_str());
     ASSERT_GE(fd, 0);
     bool reached = log.find('\x1a') >= bad && bad <= log.size();

@@ -4,6 +4,7 @@
 // The tests cut small files into many chunks read in small blocks, often
 // more chunks than threads, so that lines, CR LF pairs, 1Ah and failures
 // fall on every kind of edge.
+#include "failing_read.h"
 #include "fixture_directory.h"
 #include "member_tally.h"
 #include "plain_tally.h"
@@ -391,33 +392,12 @@ TEST(MembersInChunks, CountARecordAtAnEdgeOfTheProgramsChunksOnce)
 
 #if defined(FAILING_IO_PRELOADED)
 
-// Makes reads of MEMBERS fail from offset bad on (up to good_again, when
-// given) while alive.
-class ReadFailure {
-public:
-    ReadFailure(std::size_t bad, std::size_t good_again = 0)
-    {
-        setenv("FAILING_READ_FILE", "MEMBERS", 1);
-        setenv("FAILING_READ_AFTER", std::to_string(bad).c_str(), 1);
-        if (good_again > 0)
-            setenv("FAILING_READ_UNTIL", std::to_string(good_again).c_str(), 1);
-    }
-    ~ReadFailure()
-    {
-        unsetenv("FAILING_READ_FILE");
-        unsetenv("FAILING_READ_AFTER");
-        unsetenv("FAILING_READ_UNTIL");
-    }
-    ReadFailure(const ReadFailure&) = delete;
-    ReadFailure& operator=(const ReadFailure&) = delete;
-};
-
 // A failure where the sequential read meets it is reported, with the
 // same error; one after a 1Ah, or beyond a 1Ah in the same chunk, is not.
 Counted expect_same_failure(const FixtureDirectory& directory, const std::string& members, Cut cut, std::size_t bad,
                             std::size_t good_again, const std::string& label)
 {
-    ReadFailure failure(bad, good_again);
+    ReadFailure failure("MEMBERS", bad, good_again);
     Counted sequential = count(directory, false, {0, 0}, 4096);
     Counted in_chunks = count(directory, false, cut, 4096);
     std::string where = label + ", " + cut_name(cut);
