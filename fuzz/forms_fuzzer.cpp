@@ -232,15 +232,8 @@ void run_report(std::string_view members, std::int64_t scale, const std::string_
     state.tally = counted_tally;
     state.field = LineField{};
 
-    std::tm prepared{};
-    prepared.tm_year = 94;
-    prepared.tm_mon = 3;
-    prepared.tm_mday = 2;
-    prepared.tm_hour = 19;
-    prepared.tm_min = 22;
-    prepared.tm_sec = 7;
     EveryReportForm forms(text, json, html);
-    forms.report_begins(report_beginning(state, ReportHeading{prepared, active}));
+    forms.report_begins(report_beginning(state, ReportHeading{prepared_at(1994, 4, 2, 19, 22, 7), active}));
     std::optional<FatalError> failure;
     for (int part = 1; !failure && part <= part_files_given; ++part) {
         const char* name = part_file_name(part);

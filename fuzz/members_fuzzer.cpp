@@ -157,14 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input.close();
     check_tally_against_plain_reading(members, active);
 
-    std::tm now{};
-    now.tm_year = 93;
-    now.tm_mon = 2;
-    now.tm_mday = 15;
     TextReportWriter writer(*out);
-    writer.report_begins(report_beginning(state, ReportHeading{now, active}));
-    char name[] = "MULTIPLE.0";
-    name[sizeof name - 2] = static_cast<char>('0' + part);
+    writer.report_begins(report_beginning(state, ReportHeading{prepared_at(1993, 3, 15), active}));
+    const char* name = part_file_name(part);
     static std::string questionnaire;
     make_questionnaire(questionnaire, state.tally, part);
     input.attach(refilled_memory_file(questionnaire_fd, questionnaire));

@@ -35,17 +35,7 @@ const std::string part_file = crlf_lines({
     "0",
 });
 
-std::tm march_15_1993()
-{
-    std::tm prepared{};
-    prepared.tm_year = 93;
-    prepared.tm_mon = 2;
-    prepared.tm_mday = 15;
-    prepared.tm_hour = 14;
-    prepared.tm_min = 5;
-    prepared.tm_sec = 9;
-    return prepared;
-}
+const std::tm march_15_1993 = prepared_at(1993, 3, 15, 14, 5, 9);
 
 std::unique_ptr<ReportState> sample_state(bool two_groups)
 {
@@ -74,7 +64,7 @@ std::string report(ReportState& state, const std::string& file)
     auto input = std::make_unique<TextInput>();
     return written([&](Output& out) {
         Writer writer(out);
-        writer.report_begins(report_beginning(state, ReportHeading{march_15_1993(), 5}));
+        writer.report_begins(report_beginning(state, ReportHeading{march_15_1993, 5}));
         input->attach(memory_file(file));
         auto failure = report_part_file(state, *input, writer, 1, "MULTIPLE.1");
         input->close();
@@ -114,7 +104,7 @@ std::string report_with_losses()
     auto input = std::make_unique<TextInput>();
     return written([&](Output& out) {
         Writer writer(out);
-        writer.report_begins(report_beginning(*state, ReportHeading{march_15_1993(), 5}));
+        writer.report_begins(report_beginning(*state, ReportHeading{march_15_1993, 5}));
         FailingRead file(crlf_lines({"1", "Before", "   A. Yes, a lot"}) + "   B. N");
         input->attach(file.descriptor());
         auto failure = report_part_file(*state, *input, writer, 1, "MULTIPLE.1");
@@ -180,7 +170,7 @@ TEST(JsonReport, NoPartFile)
     ReportState state;
     EXPECT_EQ(written([&](Output& out) {
                   JsonReportWriter writer(out);
-                  writer.report_begins(report_beginning(state, ReportHeading{march_15_1993(), 0}));
+                  writer.report_begins(report_beginning(state, ReportHeading{march_15_1993, 0}));
                   writer.report_ends(std::nullopt);
               }),
               "{\"prepared\": \"1993-03-15T14:05:09\", \"active_callers\": 0, \"groups\": [], \"parts\": [],\r\n"
@@ -196,7 +186,7 @@ TEST(JsonReport, SecondReportOfOneWriterStandsAlone)
     auto input = std::make_unique<TextInput>();
     auto one_report = [&](JsonReportWriter& writer) {
         auto state = sample_state(false);
-        writer.report_begins(report_beginning(*state, ReportHeading{march_15_1993(), 5}));
+        writer.report_begins(report_beginning(*state, ReportHeading{march_15_1993, 5}));
         input->attach(memory_file(part_file));
         auto failure = report_part_file(*state, *input, writer, 1, "MULTIPLE.1");
         input->close();
