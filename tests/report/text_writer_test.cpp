@@ -26,7 +26,8 @@ TEST(Heading, YearHasTwoDigitsInAnyCentury)
 {
     for (auto [year, digits] :
          {std::pair{1899, "99"}, {1900, "00"}, {1801, "01"}, {2000, "00"}, {2107, "07"}, {-5, "95"}}) {
-        EXPECT_EQ(written([&](Output& out) { write_heading(out, prepared_at(year, 12, 31), 1); }).substr(0, 35),
+        std::tm prepared = prepared_at(year, 12, 31);
+        EXPECT_EQ(written([&](Output& out) { write_heading(out, prepared, 1); }).substr(0, 35),
                   std::string("TALVORK report prepared 12-31-") + digits + " at")
             << year;
     }
